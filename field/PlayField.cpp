@@ -1,0 +1,74 @@
+#include "field/PlayField.h"
+
+CPlayField::~CPlayField() {
+    m_Flying.DeleteAll();
+}
+
+void CPlayField::Reset() {
+    // A release at this very moment either comes before the new quiver is filled or
+    // after the board is set; its shaft is never deleted half way through.
+    std::lock_guard<std::recursive_mutex> hold(m_csLoose);
+    const CIntRect rc = m_rcPlay;
+    const int32_t nMiddle = Midpoint(rc.top, rc.bottom);
+    m_Bow.Refill();
+    m_Target.m_nTick = 0;
+    m_Target.m_nScore = 0;
+    m_Target.ClearStuck();
+    m_Bow.SetPos(static_cast<double>(int64_t{rc.right} - kBowInset), static_cast<double>(nMiddle));
+    m_Target.SetPos(kTargetX, static_cast<double>(nMiddle));
+    m_Flying.DeleteAll();
+}
+
+void CPlayField::Step() {
+    // Every scan reads the count afresh: the window thread may append a shaft between
+    // two list operations.
+    for (int i = 0; i < FlyingCount(); ++i) {
+        if (CShaft* pShaft = m_Flying.GetAt(i))
+            pShaft->Step();
+    }
+
+    m_Target.Step();
+
+    for (int i = 0; i < FlyingCount();) {
+        CShaft* pShaft = m_Flying.GetAt(i);
+        if (pShaft && pShaft->HitTest(m_Target)) {
+            m_Target.m_nScore = m_Target.m_nScore + m_Target.ScoreRect(pShaft->GetRect());
+            m_Flying.RemoveAt(i);
+            m_Target.AddStuck(pShaft);
+            i = 0;
+        } else {
+            ++i;
+        }
+    }
+
+    RemoveOutside();
+}
+
+void CPlayField::RemoveOutside() {
+    for (int i = 0; i < FlyingCount();) {
+        CShaft* pShaft = m_Flying.GetAt(i);
+        if (pShaft) {
+            const CIntPoint p = pShaft->GetPoint();
+            if (!RectContains(m_rcPlay, p.x, p.y)) {
+                m_Flying.DeleteAt(i);
+                i = 0;
+                continue;
+            }
+        }
+        ++i;
+    }
+}
+
+void CPlayField::Release() {
+    std::lock_guard<std::recursive_mutex> hold(m_csLoose);
+    m_Bow.SetDragging(0);
+    if (CShaft* pShaft = m_Bow.Loose())
+        AddFlying(pShaft);
+}
+
+bool CPlayField::IsGameOver() const {
+    std::lock_guard<std::recursive_mutex> hold(m_csLoose);
+    if (GetShaftsLeft() != 0)
+        return false;
+    return FlyingCount() == 0;
+}

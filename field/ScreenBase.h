@@ -1,0 +1,37 @@
+// The layout of the drawn area and which screen it shows. The window measures the
+// rectangles once from its layout and writes them here; the mode is switched by the
+// window on Start and Stop and by the game at the end of a game.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/Geometry.h"
+#include "support/SharedWord.h"
+
+class CScreenBase {
+public:
+    static constexpr int32_t kModeTitle = 0;
+    static constexpr int32_t kModePlay = 1;
+
+    CScreenBase() = default;
+    CScreenBase(const CScreenBase&) = delete;
+    CScreenBase& operator=(const CScreenBase&) = delete;
+    virtual ~CScreenBase() = default;
+
+    virtual void SetPlayArea(const CIntRect& rc) { m_rcPlay = rc; }
+    void SetTitle(const std::string& strTitle) { m_strTitle = strTitle; }
+
+    bool PtInStartButton(int x, int y) const { return RectContains(m_rcStart, x, y); }
+    bool PtInExitButton(int x, int y) const { return RectContains(m_rcExit, x, y); }
+    bool PtInStopButton(int x, int y) const { return RectContains(m_rcStop, x, y); }
+
+    // Written once while the window initialises, before any game thread exists.
+    CIntRect m_rcPlay{};
+    CIntRect m_rcTitle{};
+    CIntRect m_rcStart{};
+    CIntRect m_rcStop{};
+    CIntRect m_rcExit{};
+    CSharedWord<int32_t> m_nMode{kModeTitle};
+    std::string m_strTitle;
+};

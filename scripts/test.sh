@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Sets everything up, builds Tolvesk and runs every test: the normal build with the
+# window tests, the core under AddressSanitizer + UndefinedBehaviorSanitizer and under
+# ThreadSanitizer, and the settings-file fuzz corpus.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+
+jobs=$(nproc)
+configure() {
+  local dir=$1
+  shift
+  cmake -S . -B "$dir" -G Ninja -DTOLVESK_WERROR=ON "$@" >/dev/null
+}
+
+echo "== normal build"
+configure build
+cmake --build build
+ctest --test-dir build --output-on-failure -j"$jobs"
+
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
+configure build-asan -DTOLVESK_SANITIZE=address -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DTOLVESK_WITH_WINDOW=OFF -DTOLVESK_WITH_BENCH=OFF
+cmake --build build-asan
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-asan --output-on-failure -j"$jobs" -L core
+
+echo "== ThreadSanitizer"
+configure build-tsan -DTOLVESK_SANITIZE=thread -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DTOLVESK_WITH_WINDOW=OFF -DTOLVESK_WITH_BENCH=OFF
+cmake --build build-tsan
+# Without address randomisation, so the sanitizer's memory layout fits on any kernel.
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  setarch "$(uname -m)" -R ctest --test-dir build-tsan --output-on-failure -j"$jobs" -L core
+
+if [[ -f fuzz/CMakeLists.txt ]]; then
+  echo "== fuzz corpus replay"
+  CC=clang CXX=clang++ configure build-fuzz -DTOLVESK_FUZZ=ON -DTOLVESK_WITH_WINDOW=OFF \
+    -DTOLVESK_WITH_TESTS=OFF -DTOLVESK_WITH_BENCH=OFF
+  cmake --build build-fuzz
+  ctest --test-dir build-fuzz --output-on-failure -j"$jobs" -L fuzz
+fi
+echo "All tests passed."
