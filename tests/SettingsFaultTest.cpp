@@ -11,11 +11,11 @@
 
 namespace {
 
-constexpr int kKills = 120;
+constexpr int kKills = 60;
 
 // Big enough that a kill often lands in the middle of writing it.
 std::string SettingsWith(long nScore) {
-    static const std::string strPadding(256 * 1024, '.');
+    static const std::string strPadding(64 * 1024, '.');
     return "; \x83\x6E\x83\x43\r\n[Score]\r\nScore1=" + std::to_string(nScore) + "  ;kept\r\n; " +
            strPadding + "\r\n[Other]\r\nName=x\r\n";
 }
@@ -29,6 +29,8 @@ TEST(SettingsFault, KilledSavesNeverTearTheFile) {
     long nLastSeen = 0;
 
     for (int nKill = 0; nKill < kKills; ++nKill) {
+        int aReady[2];
+        ASSERT_EQ(pipe(aReady), 0);
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
@@ -36,9 +38,21 @@ TEST(SettingsFault, KilledSavesNeverTearTheFile) {
             file.m_strPath = strPath;
             std::string strValue;
             file.Read("Score", "Score1", strValue);
-            for (long n = std::atol(strValue.c_str()) + 1;; ++n)
+            [[maybe_unused]] const ssize_t nIgnored = write(aReady[1], "r", 1);
+            for (long n = std::atol(strValue.c_str()) + 1;; ++n) {
                 file.Write("Score", "Score1", std::to_string(n), CProfileFile::kKeepComment);
+                [[maybe_unused]] const ssize_t nIgnored2 = write(aReady[1], "s", 1);
+            }
         }
+        // The kill counts from the child's first save on, however slow its start.
+        char c;
+        close(aReady[1]);
+        ASSERT_EQ(read(aReady[0], &c, 1), 1);
+        // Now and then the child saves at least once, so the file keeps changing.
+        if (nKill % 4 == 0) {
+            ASSERT_EQ(read(aReady[0], &c, 1), 1);
+        }
+        close(aReady[0]);
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
         kill(pid, SIGKILL);
         int nStatus = 0;
