@@ -1,5 +1,7 @@
 #include "field/PlayField.h"
 
+#include "support/Painter.h"
+
 CPlayField::~CPlayField() {
     m_Flying.DeleteAll();
 }
@@ -71,4 +73,70 @@ bool CPlayField::IsGameOver() const {
     if (GetShaftsLeft() != 0)
         return false;
     return FlyingCount() == 0;
+}
+
+void CPlayField::Draw(CPaintDevice& dc, std::string strMessage) {
+    DrawBackground(dc, kBackground);
+    if (m_nMode == kModeTitle) {
+        DrawTitle(dc);
+        DrawTitleButtons(dc, kButtonSize);
+        return;
+    }
+    m_Bow.Draw(dc);
+    DrawShafts(dc);
+    m_Target.Draw(dc);
+    DrawMessagePanel(dc, strMessage, kMessageSize, kMessageColour, kPanelColour);
+    DrawStopButton(dc, kButtonSize);
+}
+
+void CPlayField::DrawBackground(CPaintDevice& dc, uint32_t crColour) {
+    CPainter painter(dc);
+    const CIntRect rc = m_rcPlay;
+    painter.DrawRect(rc.left, rc.top, rc.right, rc.bottom, crColour, crColour);
+}
+
+void CPlayField::DrawTitle(CPaintDevice& dc) {
+    CPainter painter(dc);
+    const CIntRect rc = m_rcTitle;
+    painter.DrawRect(rc.left, rc.top, rc.right, rc.bottom, kTitleBox, kTitleBox);
+    painter.DrawTextCentered(rc, m_strTitle, kTitleSize, kLabelColour);
+}
+
+void CPlayField::DrawTitleButtons(CPaintDevice& dc, int nTextSize) {
+    CPainter painter(dc);
+    const CIntRect rcStart = m_rcStart;
+    painter.DrawRect(rcStart.left, rcStart.top, rcStart.right, rcStart.bottom, kButtonFace,
+                     kButtonFace);
+    painter.DrawTextCentered(rcStart, "Start", nTextSize, kLabelColour);
+    const CIntRect rcExit = m_rcExit;
+    painter.DrawRect(rcExit.left, rcExit.top, rcExit.right, rcExit.bottom, kButtonFace,
+                     kButtonFace);
+    painter.DrawTextCentered(rcExit, "Exit", nTextSize, kLabelColour);
+}
+
+void CPlayField::DrawStopButton(CPaintDevice& dc, int nTextSize) {
+    CPainter painter(dc);
+    const CIntRect rc = m_rcStop;
+    painter.DrawRect(rc.left, rc.top, rc.right, rc.bottom, kStopOutline, kButtonFace);
+    painter.DrawTextCentered(rc, "Stop", nTextSize, kLabelColour);
+}
+
+void CPlayField::DrawShafts(CPaintDevice& dc) {
+    for (int i = 0; i < m_Flying.GetCount(); ++i) {
+        CLockedList<CShaft>::CHold hold(m_Flying);
+        if (const CShaft* pShaft = m_Flying.GetAt(i))
+            pShaft->Draw(dc);
+    }
+}
+
+void CPlayField::DrawMessagePanel(CPaintDevice& dc, const std::string& strText, int nTextSize,
+                                  uint32_t crText, uint32_t crBox) {
+    CPainter painter(dc);
+    const CIntRect rc = m_rcPlay;
+    if (!strText.empty()) {
+        const int32_t nMiddle = Midpoint(rc.top, rc.bottom);
+        painter.DrawRect(rc.left + kPanelInset, nMiddle - kPanelHalfHeight, rc.right - kPanelInset,
+                         nMiddle + kPanelHalfHeight, kPanelColour, crBox);
+    }
+    painter.DrawTextCentered(rc, strText, nTextSize, crText);
 }

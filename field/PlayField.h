@@ -22,6 +22,20 @@ public:
     static constexpr int kBowInset = 100;     // from the play area's right edge
     static constexpr double kTargetX = 100.0; // absolute, in client pixels
 
+    static constexpr uint32_t kBackground = 0x000000;
+    static constexpr uint32_t kTitleBox = 0xF0F0FF;
+    static constexpr uint32_t kButtonFace = 0xFAFAFA;
+    static constexpr uint32_t kStopOutline = 0x262626;
+    static constexpr uint32_t kLabelColour = 0xCC000C;
+    static constexpr uint32_t kPanelColour = 0x8C8C8C;
+    static constexpr uint32_t kMessageColour = 0x00D1E5;
+    // Text sizes in tenths of a point.
+    static constexpr int kTitleSize = 400;
+    static constexpr int kMessageSize = 300;
+    static constexpr int kButtonSize = 200;
+    static constexpr int kPanelInset = 10;      // from the play area's sides
+    static constexpr int kPanelHalfHeight = 30; // above and below the middle row
+
     CPlayField() = default;
     ~CPlayField() override;
 
@@ -49,6 +63,21 @@ public:
     // The game loop's end test: the quiver is empty and nothing flies. A shaft being
     // loosed at that moment is never missed.
     bool IsGameOver() const;
+
+    // The title screen in mode 0, else the play screen: bow, shafts in flight, target,
+    // message panel and Stop button, each painted over the ones before.
+    void Draw(CPaintDevice& dc, std::string strMessage) override;
+    void DrawBackground(CPaintDevice& dc, uint32_t crColour);
+    void DrawTitle(CPaintDevice& dc);
+    void DrawTitleButtons(CPaintDevice& dc, int nTextSize);
+    void DrawStopButton(CPaintDevice& dc, int nTextSize);
+    // Each shaft is looked up and drawn under the list's lock, one at a time, so the
+    // game thread cannot delete it half way; the count is read afresh on every pass.
+    void DrawShafts(CPaintDevice& dc);
+    // A grey band across the middle of the play area when there is text, and the text
+    // centred in the whole play area.
+    void DrawMessagePanel(CPaintDevice& dc, const std::string& strText, int nTextSize,
+                          uint32_t crText, uint32_t crBox);
 
     CLockedList<CShaft> m_Flying;
     CBow m_Bow;

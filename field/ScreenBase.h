@@ -9,6 +9,8 @@
 #include "platform/Geometry.h"
 #include "support/SharedWord.h"
 
+class CPaintDevice;
+
 class CScreenBase {
 public:
     static constexpr int32_t kModeTitle = 0;
@@ -21,6 +23,9 @@ public:
 
     virtual void SetPlayArea(const CIntRect& rc) { m_rcPlay = rc; }
     void SetTitle(const std::string& strTitle) { m_strTitle = strTitle; }
+
+    // Paints the drawn area for the current mode. Reads the board, never changes it.
+    virtual void Draw(CPaintDevice& dc, std::string strMessage) = 0;
 
     bool PtInStartButton(int x, int y) const { return RectContains(m_rcStart, x, y); }
     bool PtInExitButton(int x, int y) const { return RectContains(m_rcExit, x, y); }

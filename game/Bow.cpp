@@ -1,5 +1,8 @@
 #include "game/Bow.h"
 
+#include "support/Painter.h"
+#include "support/StrokeScope.h"
+
 CBow::CBow() {
     Reset();
     Refill();
@@ -47,4 +50,19 @@ CShaft* CBow::Loose() {
     pShaft->m_dVy = kPullFactor * static_cast<double>(int64_t{p.y} - ptDrag.y);
     pShaft->SetPos(p.x, p.y);
     return pShaft;
+}
+
+void CBow::Draw(CPaintDevice& dc) const {
+    {
+        CStrokeScope scope(dc, kBodyColour, kBodyWidth);
+        const CIntRect R = RectInflated(GetRect(), kBodyBulge, 0);
+        const int32_t xc = Midpoint(R.left, R.right);
+        dc.StrokeArc(R, {xc, R.top}, {xc, R.bottom});
+    }
+    CPainter painter(dc);
+    const CIntRect r = GetRect();
+    const int32_t xc = Midpoint(r.left, r.right);
+    const CIntPoint E = m_bDragging ? m_ptDrag.Get() : CIntPoint{xc, Midpoint(r.top, r.bottom)};
+    painter.DrawLine(xc, r.top, E.x, E.y, kStringColour, kStringWidth);
+    painter.DrawLine(xc, r.bottom, E.x, E.y, kStringColour, kStringWidth);
 }

@@ -12,12 +12,19 @@
 #include "game/Sprite.h"
 #include "support/LockedList.h"
 
+class CPaintDevice;
+
 class CBow : public CSprite {
 public:
     static constexpr int kWidth = 10;
     static constexpr int kHeight = 50;
     static constexpr int kQuiverSize = 5;
     static constexpr double kPullFactor = 0.2;
+    static constexpr uint32_t kBodyColour = 0xFAFAFA;
+    static constexpr int kBodyWidth = 2;
+    static constexpr int kBodyBulge = 10;
+    static constexpr uint32_t kStringColour = 0x0000CC;
+    static constexpr int kStringWidth = 3;
 
     CBow();
     ~CBow() override;
@@ -39,6 +46,10 @@ public:
     // Takes the last shaft and launches it from the bow's centre, fully prepared before
     // it is returned; null when the quiver is empty.
     CShaft* Loose();
+
+    // A near-white half ellipse bulging left, and the red string from both tips to the
+    // drag point, or straight through the centre at rest.
+    void Draw(CPaintDevice& dc) const;
 
     CLockedList<CShaft> m_Quiver;
     CSharedWord<int32_t> m_bDragging{0};

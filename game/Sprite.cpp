@@ -1,5 +1,8 @@
 #include "game/Sprite.h"
 
+#include "platform/BitmapResource.h"
+#include "platform/PaintDevice.h"
+
 CIntRect CSprite::GetRect() const {
     // Halved in integers first, so an odd size loses a pixel: 5 wide gives 4.
     const int w2 = m_nWidth / 2;
@@ -35,4 +38,11 @@ void CSprite::StepBoth() {
 
 bool CSprite::PtInSprite(int x, int y) const {
     return RectContains(GetRect(), x, y);
+}
+
+void CSprite::DrawBitmap(CPaintDevice& dc, uint16_t nId) const {
+    const CBitmapResource* pBitmap = CBitmapResource::Find(nId);
+    if (!pBitmap)
+        return;
+    dc.PaintBitmap(GetRect(), pBitmap->nWidth, pBitmap->nHeight, pBitmap->pPixels);
 }

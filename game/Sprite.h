@@ -11,6 +11,8 @@
 #include "platform/Geometry.h"
 #include "support/SharedWord.h"
 
+class CPaintDevice;
+
 class CSprite {
 public:
     CSprite() = default;
@@ -43,6 +45,10 @@ public:
 
     // Left and top edges inside, right and bottom outside.
     bool PtInSprite(int x, int y) const;
+
+    // Paints the compiled-in bitmap with that id stretched over GetRect; an id with no
+    // bitmap paints nothing.
+    virtual void DrawBitmap(CPaintDevice& dc, uint16_t nId) const;
 
     CSharedWord<double> m_dX{0.0};
     CSharedWord<double> m_dY{0.0};

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/CellGrid.h"
+#include "support/Painter.h"
 
 namespace {
 
@@ -12,6 +13,10 @@ struct SBandScore {
     int nPoints;
 };
 constexpr SBandScore kBandOrder[] = {{0, 10}, {4, 10}, {1, 50}, {3, 50}, {2, 100}};
+
+// Band colours from the top: red, near-white, yellow, near-white, red.
+constexpr uint32_t kBandColours[CTarget::kBands] = {0x0000CC, 0xFAFAFA, 0x00D1E5, 0xFAFAFA,
+                                                    0x0000CC};
 
 } // namespace
 
@@ -57,4 +62,22 @@ CIntRect CTarget::GetStuckRect(int nIndex) {
         return {};
     pShaft->SetY(static_cast<double>(GetPoint().y));
     return RectOffset(pShaft->GetRect(), 0, pShaft->m_nStuckDy);
+}
+
+void CTarget::Draw(CPaintDevice& dc) {
+    CPainter painter(dc);
+    {
+        CCellGrid grid(GetRect());
+        grid.Split(1, kBands);
+        for (int nRow = 0; nRow < kBands; ++nRow) {
+            const CIntRect rc = grid.GetCell(0, nRow);
+            painter.DrawRect(rc.left, rc.top, rc.right, rc.bottom, kBandColours[nRow],
+                             kBandColours[nRow]);
+        }
+    }
+    const int n = m_Stuck.GetCount();
+    for (int i = 0; i < n; ++i) {
+        const CIntRect R = GetStuckRect(i);
+        painter.DrawLine(R.left, R.top, R.right, R.bottom, kStuckColour, kStuckWidth);
+    }
 }

@@ -9,6 +9,8 @@
 #include "game/Sprite.h"
 #include "support/LockedList.h"
 
+class CPaintDevice;
+
 class CTarget : public CSprite {
 public:
     static constexpr int kWidth = 5;
@@ -18,6 +20,8 @@ public:
     static constexpr double kTurn = 6.28;
     static constexpr double kPhaseStep = 0.01;
     static constexpr double kSwing = 0.3;
+    static constexpr uint32_t kStuckColour = 0x0000CC;
+    static constexpr int kStuckWidth = 2;
 
     CTarget();
     ~CTarget() override;
@@ -34,6 +38,10 @@ public:
     // The empty rectangle for an index with no shaft.
     CIntRect GetStuckRect(int nIndex);
     void ClearStuck() { m_Stuck.DeleteAll(); }
+
+    // The five bands, then every stuck shaft as a red diagonal across its box. Moves the
+    // stuck shafts to the target's height, as GetStuckRect does.
+    void Draw(CPaintDevice& dc);
 
     CIntRect m_rcArea{};
     CSharedWord<int32_t> m_nTick{0};

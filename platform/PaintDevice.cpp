@@ -1,0 +1,413 @@
+#include "platform/PaintDevice.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+constexpr int kStockEmHeight = 12;
+constexpr double kOffSurface = 64.0;
+constexpr const char* kStockFamily = "IPAGothic";
+
+// The faces the game and its dialogs ask for, and the installed faces that stand in
+// for them; Pango falls back from there for anything they lack.
+struct SFaceMapping {
+    const char* pszAsked;
+    const char* pszInstalled;
+};
+constexpr SFaceMapping kFaceMappings[] = {
+    {"ＭＳ ゴシック", "IPAGothic"},
+    {"ＭＳ Ｐゴシック", "IPAPGothic"},
+};
+
+std::string InstalledFamily(const std::string& strFace) {
+    for (const SFaceMapping& mapping : kFaceMappings) {
+        if (strFace == mapping.pszAsked)
+            return mapping.pszInstalled;
+    }
+    return strFace;
+}
+
+PangoFontDescription* DescribeFont(const std::string& strFamily, int nEmHeight) {
+    PangoFontDescription* pDescription = pango_font_description_new();
+    pango_font_description_set_family(pDescription, strFamily.c_str());
+    pango_font_description_set_weight(pDescription, PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_style(pDescription, PANGO_STYLE_NORMAL);
+    // An absolute size is the em height in user units, which are client pixels.
+    pango_font_description_set_absolute_size(
+        pDescription, static_cast<double>(std::max(nEmHeight, 0)) * PANGO_SCALE);
+    return pDescription;
+}
+
+// Liang-Barsky: cuts the segment to the box, keeping its direction. False when nothing
+// of it lies inside.
+bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double dMin, double dMaxX,
+                 double dMaxY) {
+    const double dx = x2 - x1;
+    const double dy = y2 - y1;
+    double t0 = 0.0;
+    double t1 = 1.0;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x1 - dMin, dMaxX - x1, y1 - dMin, dMaxY - y1};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0.0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    x2 = x1 + t1 * dx;
+    y2 = y1 + t1 * dy;
+    x1 = x1 + t0 * dx;
+    y1 = y1 + t0 * dy;
+    return true;
+}
+
+} // namespace
+
+CPaintDevice::CPaintDevice(int nWidth, int nHeight, int nScale)
+    : m_nWidth(std::max(nWidth, 0)), m_nHeight(std::max(nHeight, 0)),
+      m_nScale(std::max(nScale, 1)) {
+    m_pSurface =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, m_nWidth * m_nScale, m_nHeight * m_nScale);
+    cairo_surface_set_device_scale(m_pSurface, m_nScale, m_nScale);
+    m_pCairo = cairo_create(m_pSurface);
+    cairo_set_antialias(m_pCairo, CAIRO_ANTIALIAS_NONE);
+
+    // A font map of the device's own: Pango's shared one belongs to whichever thread
+    // asked first, and a device may be made on one thread and painted on another.
+    m_pFontMap = pango_cairo_font_map_new();
+    m_pPango = pango_font_map_create_context(m_pFontMap);
+    pango_context_set_language(m_pPango, pango_language_from_string("ja"));
+    cairo_font_options_t* pOptions = cairo_font_options_create();
+    cairo_font_options_set_antialias(pOptions, CAIRO_ANTIALIAS_GRAY);
+    // Unhinted metrics keep a line of text the same width at every scale.
+    cairo_font_options_set_hint_metrics(pOptions, CAIRO_HINT_METRICS_OFF);
+    pango_cairo_context_set_font_options(m_pPango, pOptions);
+    cairo_font_options_destroy(pOptions);
+    pango_cairo_context_set_resolution(m_pPango, kPixelsPerInch);
+    pango_cairo_update_context(m_pCairo, m_pPango);
+    m_pLayout = pango_layout_new(m_pPango);
+    pango_layout_set_single_paragraph_mode(m_pLayout, TRUE);
+
+    m_StockFont.nEmHeight = kStockEmHeight;
+    m_StockFont.pDescription = DescribeFont(kStockFamily, kStockEmHeight);
+}
+
+CPaintDevice::~CPaintDevice() {
+    pango_font_description_free(m_StockFont.pDescription);
+    g_object_unref(m_pLayout);
+    g_object_unref(m_pPango);
+    g_object_unref(m_pFontMap);
+    cairo_destroy(m_pCairo);
+    cairo_surface_destroy(m_pSurface);
+}
+
+void CPaintDevice::SetClipRects(const std::vector<CIntRect>& rects) {
+    cairo_reset_clip(m_pCairo);
+    cairo_new_path(m_pCairo);
+    for (const CIntRect& rc : rects) {
+        const CIntRect rcOn = RectIntersection(rc, {0, 0, m_nWidth, m_nHeight});
+        if (!RectIsEmpty(rcOn))
+            cairo_rectangle(m_pCairo, rcOn.left, rcOn.top, rcOn.Width(), rcOn.Height());
+    }
+    // No rectangle at all leaves nothing to draw in.
+    cairo_clip(m_pCairo);
+}
+
+void CPaintDevice::ResetClip() {
+    cairo_reset_clip(m_pCairo);
+}
+
+void CPaintDevice::FillSolid(const CIntRect& rc, uint32_t crColour) {
+    if (rc.right <= rc.left || rc.bottom <= rc.top)
+        return;
+    SetSourceColour(crColour);
+    FillRect(rc.left, rc.top, rc.Width(), rc.Height());
+}
+
+CPaintPen* CPaintDevice::MakePen(int nWidth, uint32_t crColour) {
+    return new CPaintPen{nWidth, crColour};
+}
+
+CPaintBrush* CPaintDevice::MakeBrush(uint32_t crColour) {
+    return new CPaintBrush{crColour};
+}
+
+CPaintFont* CPaintDevice::MakeFont(const std::string& strFace, int nEmHeight) {
+    return new CPaintFont{nEmHeight, DescribeFont(InstalledFamily(strFace), nEmHeight)};
+}
+
+CPaintPen* CPaintDevice::UsePen(CPaintPen* pPen) {
+    if (!pPen)
+        return nullptr;
+    return std::exchange(m_pPen, pPen);
+}
+
+CPaintBrush* CPaintDevice::UseBrush(CPaintBrush* pBrush) {
+    if (!pBrush)
+        return nullptr;
+    return std::exchange(m_pBrush, pBrush);
+}
+
+CPaintFont* CPaintDevice::UseFont(CPaintFont* pFont) {
+    if (!pFont)
+        return nullptr;
+    return std::exchange(m_pFont, pFont);
+}
+
+void CPaintDevice::DiscardPen(CPaintPen* pPen) {
+    if (pPen != &m_StockPen && pPen != m_pPen)
+        delete pPen;
+}
+
+void CPaintDevice::DiscardBrush(CPaintBrush* pBrush) {
+    if (pBrush != &m_StockBrush && pBrush != m_pBrush)
+        delete pBrush;
+}
+
+void CPaintDevice::DiscardFont(CPaintFont* pFont) {
+    if (!pFont || pFont == &m_StockFont || pFont == m_pFont)
+        return;
+    pango_font_description_free(pFont->pDescription);
+    delete pFont;
+}
+
+CPaintDevice::EMix CPaintDevice::SetMix(EMix eMix) {
+    return std::exchange(m_eMix, eMix);
+}
+
+uint32_t CPaintDevice::SetTextInk(uint32_t crColour) {
+    return std::exchange(m_crTextInk, crColour);
+}
+
+CPaintDevice::EBacking CPaintDevice::SetTextBacking(EBacking eBacking) {
+    return std::exchange(m_eBacking, eBacking);
+}
+
+uint32_t CPaintDevice::SetBackingColour(uint32_t crColour) {
+    return std::exchange(m_crBacking, crColour);
+}
+
+void CPaintDevice::PaintBox(const CIntRect& rc) {
+    const int64_t nWidth = int64_t{rc.right} - rc.left;
+    const int64_t nHeight = int64_t{rc.bottom} - rc.top;
+    if (nWidth <= 0 || nHeight <= 0)
+        return;
+    // The outline is a band of the pen's width just inside the edges.
+    const int64_t nPen = std::clamp<int64_t>(m_pPen->nWidth, 1, std::min(nWidth, nHeight));
+    SetSourceColour(MixColour(m_pPen->crColour));
+    FillRect(rc.left, rc.top, nWidth, nPen);
+    FillRect(rc.left, rc.bottom - nPen, nWidth, nPen);
+    FillRect(rc.left, rc.top, nPen, nHeight);
+    FillRect(rc.right - nPen, rc.top, nPen, nHeight);
+    if (nWidth > 2 * nPen && nHeight > 2 * nPen) {
+        SetSourceColour(MixColour(m_pBrush->crColour));
+        FillRect(rc.left + nPen, rc.top + nPen, nWidth - 2 * nPen, nHeight - 2 * nPen);
+    }
+}
+
+void CPaintDevice::MovePenTo(int x, int y) {
+    m_ptPen = CIntPoint{x, y};
+}
+
+void CPaintDevice::StrokeTo(int x, int y) {
+    const CIntPoint ptTo{x, y};
+    // A line that goes nowhere paints nothing, whatever the pen.
+    if (ptTo == m_ptPen)
+        return;
+    SetSourceColour(MixColour(m_pPen->crColour));
+    if (m_pPen->nWidth <= 1)
+        StrokeThinLine(m_ptPen, ptTo);
+    else
+        StrokeWideLine(m_ptPen, ptTo, m_pPen->nWidth);
+    m_ptPen = ptTo;
+}
+
+void CPaintDevice::StrokeArc(const CIntRect& rcBox, CIntPoint ptStart, CIntPoint ptEnd) {
+    // The path runs through pixel centres, so the ellipse spans columns left .. right - 1
+    // like every other figure; the rays are taken from the box's own centre.
+    const double cx = (static_cast<double>(rcBox.left) + rcBox.right) / 2.0;
+    const double cy = (static_cast<double>(rcBox.top) + rcBox.bottom) / 2.0;
+    const double rx = (static_cast<double>(rcBox.right) - rcBox.left - 1.0) / 2.0;
+    const double ry = (static_cast<double>(rcBox.bottom) - rcBox.top - 1.0) / 2.0;
+    if (!(rx > 0.0) || !(ry > 0.0))
+        return;
+    const double dStart = std::atan2((ptStart.y - cy) / ry, (ptStart.x - cx) / rx);
+    const double dEnd = std::atan2((ptEnd.y - cy) / ry, (ptEnd.x - cx) / rx);
+
+    cairo_new_path(m_pCairo);
+    cairo_save(m_pCairo);
+    cairo_translate(m_pCairo, cx, cy);
+    cairo_scale(m_pCairo, rx, ry);
+    // y grows downwards, so decreasing angles run counter-clockwise on the screen.
+    cairo_arc_negative(m_pCairo, 0.0, 0.0, 1.0, dStart, dEnd);
+    cairo_restore(m_pCairo);
+    SetSourceColour(MixColour(m_pPen->crColour));
+    cairo_set_line_width(m_pCairo, std::max(m_pPen->nWidth, 1));
+    cairo_set_line_cap(m_pCairo, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(m_pCairo);
+}
+
+void CPaintDevice::PaintCentredLine(const CIntRect& rc, const std::string& strText) {
+    if (strText.empty() || rc.right <= rc.left || rc.bottom <= rc.top)
+        return;
+    pango_layout_set_font_description(m_pLayout, m_pFont->pDescription);
+    pango_layout_set_text(m_pLayout, strText.c_str(), static_cast<int>(strText.size()));
+    PangoRectangle logical;
+    pango_layout_get_pixel_extents(m_pLayout, nullptr, &logical);
+    const int64_t x = rc.left + (int64_t{rc.Width()} - logical.width) / 2;
+    const int64_t y = rc.top + (int64_t{rc.Height()} - logical.height) / 2;
+
+    cairo_save(m_pCairo);
+    ClipTo(rc);
+    if (m_eBacking == EBacking::kFilled) {
+        SetSourceColour(m_crBacking);
+        FillRect(x, y, logical.width, logical.height);
+    }
+    SetSourceColour(m_crTextInk);
+    cairo_move_to(m_pCairo, static_cast<double>(x - logical.x), static_cast<double>(y - logical.y));
+    pango_cairo_show_layout(m_pCairo, m_pLayout);
+    cairo_restore(m_pCairo);
+}
+
+void CPaintDevice::PaintBitmap(const CIntRect& rcDest, int nWidth, int nHeight,
+                               const uint32_t* pPixels) {
+    if (!pPixels || nWidth <= 0 || nHeight <= 0 || rcDest.right <= rcDest.left ||
+        rcDest.bottom <= rcDest.top)
+        return;
+    cairo_surface_t* pImage = cairo_image_surface_create(CAIRO_FORMAT_RGB24, nWidth, nHeight);
+    if (cairo_surface_status(pImage) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(pImage);
+        return;
+    }
+    cairo_surface_flush(pImage);
+    unsigned char* pData = cairo_image_surface_get_data(pImage);
+    const int nStride = cairo_image_surface_get_stride(pImage);
+    for (int y = 0; y < nHeight; ++y) {
+        auto* pRow = reinterpret_cast<uint32_t*>(pData + static_cast<size_t>(y) * nStride);
+        for (int x = 0; x < nWidth; ++x) {
+            const uint32_t cr = pPixels[static_cast<size_t>(y) * nWidth + x];
+            pRow[x] = ((cr & 0xFF) << 16) | (cr & 0xFF00) | ((cr >> 16) & 0xFF);
+        }
+    }
+    cairo_surface_mark_dirty(pImage);
+
+    cairo_save(m_pCairo);
+    ClipTo(rcDest);
+    cairo_translate(m_pCairo, rcDest.left, rcDest.top);
+    cairo_scale(m_pCairo, static_cast<double>(rcDest.Width()) / nWidth,
+                static_cast<double>(rcDest.Height()) / nHeight);
+    cairo_set_source_surface(m_pCairo, pImage, 0.0, 0.0);
+    cairo_pattern_set_filter(cairo_get_source(m_pCairo), CAIRO_FILTER_NEAREST);
+    cairo_paint(m_pCairo);
+    cairo_restore(m_pCairo);
+    cairo_surface_destroy(pImage);
+}
+
+void CPaintDevice::SetSourceColour(uint32_t crColour) {
+    cairo_set_source_rgb(m_pCairo, (crColour & 0xFF) / 255.0, ((crColour >> 8) & 0xFF) / 255.0,
+                         ((crColour >> 16) & 0xFF) / 255.0);
+}
+
+uint32_t CPaintDevice::MixColour(uint32_t crColour) const {
+    return m_eMix == EMix::kInverse ? (~crColour & 0xFFFFFF) : crColour;
+}
+
+void CPaintDevice::FillRect(double x, double y, double w, double h) {
+    // Cut to just beyond the surface first: Cairo's fixed-point coordinates cannot hold
+    // the far ends of a rectangle flung outside the window.
+    const double dLeft = std::max(x, -kOffSurface);
+    const double dTop = std::max(y, -kOffSurface);
+    const double dRight = std::min(x + w, m_nWidth + kOffSurface);
+    const double dBottom = std::min(y + h, m_nHeight + kOffSurface);
+    if (dRight <= dLeft || dBottom <= dTop)
+        return;
+    cairo_new_path(m_pCairo);
+    cairo_rectangle(m_pCairo, dLeft, dTop, dRight - dLeft, dBottom - dTop);
+    cairo_fill(m_pCairo);
+}
+
+void CPaintDevice::ClipTo(const CIntRect& rc) {
+    const double dLeft = std::max<double>(rc.left, -kOffSurface);
+    const double dTop = std::max<double>(rc.top, -kOffSurface);
+    const double dRight = std::min<double>(rc.right, m_nWidth + kOffSurface);
+    const double dBottom = std::min<double>(rc.bottom, m_nHeight + kOffSurface);
+    cairo_new_path(m_pCairo);
+    cairo_rectangle(m_pCairo, dLeft, dTop, std::max(dRight - dLeft, 0.0),
+                    std::max(dBottom - dTop, 0.0));
+    cairo_clip(m_pCairo);
+}
+
+void CPaintDevice::StrokeThinLine(CIntPoint ptFrom, CIntPoint ptTo) {
+    // A 1-pixel line is the run of pixels nearest the ideal line, end point left out.
+    // Only the part over the surface is walked, so far-flung ends cost nothing.
+    const int64_t dx = int64_t{ptTo.x} - ptFrom.x;
+    const int64_t dy = int64_t{ptTo.y} - ptFrom.y;
+    const int64_t nMajor = std::max(std::llabs(dx), std::llabs(dy));
+    if (nMajor == 0)
+        return;
+    const bool bAlongX = std::llabs(dx) >= std::llabs(dy);
+    const int64_t nStart = bAlongX ? ptFrom.x : ptFrom.y;
+    const int64_t nStep = (bAlongX ? dx : dy) > 0 ? 1 : -1;
+    const int64_t nMinor = bAlongX ? dy : dx;
+    const int64_t nMinorStart = bAlongX ? ptFrom.y : ptFrom.x;
+    const int64_t nLimit = bAlongX ? m_nWidth : m_nHeight;
+
+    // Steps t = 0 .. nMajor - 1 put the major coordinate at nStart + t * nStep; keep
+    // those on the surface.
+    int64_t tFirst = 0;
+    int64_t tLast = nMajor - 1;
+    if (nStep > 0) {
+        tFirst = std::max(tFirst, -nStart);
+        tLast = std::min(tLast, nLimit - 1 - nStart);
+    } else {
+        tFirst = std::max(tFirst, nStart - (nLimit - 1));
+        tLast = std::min(tLast, nStart);
+    }
+    cairo_new_path(m_pCairo);
+    for (int64_t t = tFirst; t <= tLast; ++t) {
+        // Nearest minor coordinate, halves rounded away from the start.
+        const int64_t nNumerator = 2 * t * std::llabs(nMinor) + nMajor;
+        const int64_t nOffset = nNumerator / (2 * nMajor) * (nMinor < 0 ? -1 : 1);
+        const int64_t nMajorPos = nStart + t * nStep;
+        const int64_t nMinorPos = nMinorStart + nOffset;
+        if (bAlongX)
+            cairo_rectangle(m_pCairo, static_cast<double>(nMajorPos),
+                            static_cast<double>(nMinorPos), 1.0, 1.0);
+        else
+            cairo_rectangle(m_pCairo, static_cast<double>(nMinorPos),
+                            static_cast<double>(nMajorPos), 1.0, 1.0);
+    }
+    cairo_fill(m_pCairo);
+}
+
+void CPaintDevice::StrokeWideLine(CIntPoint ptFrom, CIntPoint ptTo, int nWidth) {
+    // Through pixel centres, with round ends. A segment reaching far off the surface is
+    // cut first (its cut end is out of sight) so Cairo's fixed-point range is never left.
+    double x1 = ptFrom.x + 0.5;
+    double y1 = ptFrom.y + 0.5;
+    double x2 = ptTo.x + 0.5;
+    double y2 = ptTo.y + 0.5;
+    const double dMargin = nWidth + 2.0;
+    if (!ClipSegment(x1, y1, x2, y2, -dMargin, m_nWidth + dMargin, m_nHeight + dMargin))
+        return;
+    cairo_new_path(m_pCairo);
+    cairo_move_to(m_pCairo, x1, y1);
+    cairo_line_to(m_pCairo, x2, y2);
+    cairo_set_line_width(m_pCairo, nWidth);
+    cairo_set_line_cap(m_pCairo, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(m_pCairo);
+}

@@ -1,0 +1,129 @@
+// A client-sized drawing target over a Cairo image surface, drawn the way the game's
+// pictures are specified: whole pixels, right and bottom edges left out, solid pens and
+// brushes, single lines of centred text.
+//
+// It keeps the selection model the game's drawing code is written against: pens,
+// brushes and fonts are made, selected (getting back the one that was in use) and
+// discarded. The device starts with stock objects of its own, which are never freed by
+// DiscardPen and friends; neither is an object that is still selected.
+//
+// The surface is nWidth x nHeight client pixels at nScale device pixels each, so a
+// HiDPI window paints the same picture at twice the resolution. Shapes are drawn
+// without antialiasing so they land on whole client pixels; text is antialiased.
+//
+// One thread paints a device at a time.
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Geometry.h"
+#include "platform/PaintObjects.h"
+
+typedef struct _PangoFontMap PangoFontMap;
+typedef struct _PangoContext PangoContext;
+typedef struct _PangoLayout PangoLayout;
+
+class CPaintDevice {
+public:
+    // Text sizes in tenths of a point turn into pixels against this resolution.
+    static constexpr int kPixelsPerInch = 96;
+
+    // How a pen or brush colour lands: as it is, or inverted.
+    enum class EMix { kCopy, kInverse };
+    // Whether text paints only its glyphs or a box of the backing colour behind them.
+    enum class EBacking { kClear, kFilled };
+
+    CPaintDevice(int nWidth, int nHeight, int nScale = 1);
+    ~CPaintDevice();
+    CPaintDevice(const CPaintDevice&) = delete;
+    CPaintDevice& operator=(const CPaintDevice&) = delete;
+
+    cairo_surface_t* GetSurface() const { return m_pSurface; }
+    int GetWidth() const { return m_nWidth; }
+    int GetHeight() const { return m_nHeight; }
+    int GetScale() const { return m_nScale; }
+    int GetPixelsPerInch() const { return kPixelsPerInch; }
+
+    // Everything drawn afterwards is cut to the union of the rectangles.
+    void SetClipRects(const std::vector<CIntRect>& rects);
+    void ResetClip();
+    // A plain block of colour, no pen, no mix: for erasing.
+    void FillSolid(const CIntRect& rc, uint32_t crColour);
+
+    // Made objects belong to the caller until discarded. Making never fails; a null
+    // object passed to a Use call leaves the current one in use and gives back null.
+    CPaintPen* MakePen(int nWidth, uint32_t crColour);
+    CPaintBrush* MakeBrush(uint32_t crColour);
+    // Faces the game names are mapped onto installed ones; nEmHeight in client pixels.
+    CPaintFont* MakeFont(const std::string& strFace, int nEmHeight);
+    CPaintPen* UsePen(CPaintPen* pPen);
+    CPaintBrush* UseBrush(CPaintBrush* pBrush);
+    CPaintFont* UseFont(CPaintFont* pFont);
+    CPaintPen* GetPen() const { return m_pPen; }
+    CPaintBrush* GetBrush() const { return m_pBrush; }
+    CPaintFont* GetFont() const { return m_pFont; }
+    void DiscardPen(CPaintPen* pPen);
+    void DiscardBrush(CPaintBrush* pBrush);
+    void DiscardFont(CPaintFont* pFont);
+
+    EMix SetMix(EMix eMix);
+    EMix GetMix() const { return m_eMix; }
+    uint32_t SetTextInk(uint32_t crColour);
+    uint32_t GetTextInk() const { return m_crTextInk; }
+    EBacking SetTextBacking(EBacking eBacking);
+    EBacking GetTextBacking() const { return m_eBacking; }
+    uint32_t SetBackingColour(uint32_t crColour);
+
+    // A box over columns left .. right - 1 and rows top .. bottom - 1: its outline with
+    // the pen (the pen's width, inside the box), the rest with the brush. A box with no
+    // width or no height paints nothing.
+    void PaintBox(const CIntRect& rc);
+    void MovePenTo(int x, int y);
+    // A line from the pen's position to (x, y), which becomes the new position. A 1-pixel
+    // pen leaves out the end point; a wider pen paints a band with round ends. A line
+    // of no length paints nothing.
+    void StrokeTo(int x, int y);
+    // Part of the ellipse inscribed in rcBox, from where the ray from the centre through
+    // ptStart meets it, counter-clockwise on the screen, to the ray through ptEnd.
+    void StrokeArc(const CIntRect& rcBox, CIntPoint ptStart, CIntPoint ptEnd);
+    // One line of text centred both ways in rc and cut at its edges; line breaks in the
+    // text are shown as they are, never as new lines.
+    void PaintCentredLine(const CIntRect& rc, const std::string& strText);
+    // Pixels 0x00BBGGRR, row by row, stretched into rcDest (nearest pixel).
+    void PaintBitmap(const CIntRect& rcDest, int nWidth, int nHeight, const uint32_t* pPixels);
+
+private:
+    void SetSourceColour(uint32_t crColour);
+    uint32_t MixColour(uint32_t crColour) const;
+    void FillRect(double x, double y, double w, double h);
+    // Narrows the current clip to rc (saved and restored by the caller).
+    void ClipTo(const CIntRect& rc);
+    void StrokeThinLine(CIntPoint ptFrom, CIntPoint ptTo);
+    void StrokeWideLine(CIntPoint ptFrom, CIntPoint ptTo, int nWidth);
+
+    int m_nWidth;
+    int m_nHeight;
+    int m_nScale;
+    cairo_surface_t* m_pSurface = nullptr;
+    cairo_t* m_pCairo = nullptr;
+    PangoFontMap* m_pFontMap = nullptr;
+    PangoContext* m_pPango = nullptr;
+    PangoLayout* m_pLayout = nullptr;
+
+    CPaintPen m_StockPen{1, 0x000000};
+    CPaintBrush m_StockBrush{0xFFFFFF};
+    CPaintFont m_StockFont;
+    CPaintPen* m_pPen = &m_StockPen;
+    CPaintBrush* m_pBrush = &m_StockBrush;
+    CPaintFont* m_pFont = &m_StockFont;
+
+    CIntPoint m_ptPen{};
+    EMix m_eMix = EMix::kCopy;
+    uint32_t m_crTextInk = 0x000000;
+    EBacking m_eBacking = EBacking::kFilled;
+    uint32_t m_crBacking = 0xFFFFFF;
+};

@@ -1,0 +1,34 @@
+// Paints every scene of the game into PNG files, at scale 1 and 2, so the pictures can
+// be looked at without playing: tolvesk_scenes [output directory].
+#include <cstdio>
+#include <string>
+
+#include "field/PlayField.h"
+#include "platform/PaintDevice.h"
+#include "tools/Scenes.h"
+
+int main(int argc, char** argv) {
+    const std::string strDir = argc > 1 ? argv[1] : ".";
+    int nFailures = 0;
+    for (const scenes::SSceneName& scene : scenes::kSceneNames) {
+        for (int nScale : {1, 2}) {
+            CPlayField field;
+            const std::string strMessage = scenes::SetUp(field, scene.eScene);
+            CPaintDevice dc(scenes::kClientWidth, scenes::kClientHeight, nScale);
+            dc.FillSolid({0, 0, scenes::kClientWidth, scenes::kClientHeight},
+                         scenes::kDialogBackground);
+            field.Draw(dc, strMessage);
+            const std::string strPath =
+                strDir + "/" + scene.pszName + "@" + std::to_string(nScale) + "x.png";
+            cairo_surface_flush(dc.GetSurface());
+            if (cairo_surface_write_to_png(dc.GetSurface(), strPath.c_str()) !=
+                CAIRO_STATUS_SUCCESS) {
+                std::fprintf(stderr, "cannot write %s\n", strPath.c_str());
+                ++nFailures;
+                continue;
+            }
+            std::printf("%s\n", strPath.c_str());
+        }
+    }
+    return nFailures == 0 ? 0 : 1;
+}

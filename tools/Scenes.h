@@ -1,0 +1,116 @@
+// The game's pictures set up without a window: the board laid out as the window lays
+// it out, in each of the states a player sees. The scene painter, the drawing tests
+// and the paint benchmark share it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "field/PlayField.h"
+#include "game/Shaft.h"
+#include "platform/Geometry.h"
+
+namespace scenes {
+
+// The window's layout is given in dialog units of 1.5 pixels; position and size are
+// each scaled and truncated on their own.
+inline CIntRect FromDialogUnits(int x, int y, int w, int h) {
+    const int nLeft = x * 3 / 2;
+    const int nTop = y * 3 / 2;
+    return {nLeft, nTop, nLeft + w * 3 / 2, nTop + h * 3 / 2};
+}
+
+constexpr int kClientWidth = 443 * 3 / 2;  // 664
+constexpr int kClientHeight = 253 * 3 / 2; // 379
+// What the window erases with, around and under the drawn area.
+constexpr uint32_t kDialogBackground = 0xF0F0F0;
+
+inline const CIntRect kPlay = FromDialogUnits(7, 25, 429, 196);   // (10, 37, 653, 331)
+inline const CIntRect kTitle = FromDialogUnits(115, 56, 210, 45); // (172, 84, 487, 151)
+inline const CIntRect kStart = FromDialogUnits(175, 123, 93, 36); // (262, 184, 401, 238)
+inline const CIntRect kExit = FromDialogUnits(176, 172, 93, 36);  // (264, 258, 403, 312)
+inline const CIntRect kStop = FromDialogUnits(370, 224, 66, 22);  // (555, 336, 654, 369)
+
+enum class EScene { kTitle, kPlayAtRest, kPlayPulled, kResult, kBestScore };
+
+struct SSceneName {
+    EScene eScene;
+    const char* pszName;
+};
+constexpr SSceneName kSceneNames[] = {
+    {EScene::kTitle, "title"},
+    {EScene::kPlayAtRest, "play-rest"},
+    {EScene::kPlayPulled, "play-pulled"},
+    {EScene::kResult, "result"},
+    {EScene::kBestScore, "best-score"},
+};
+
+inline void LayOut(CPlayField& field) {
+    field.SetPlayArea(kPlay);
+    field.m_rcStart = kStart;
+    field.m_rcStop = kStop;
+    field.m_rcExit = kExit;
+    field.SetTitle("Velmora");
+    field.m_rcTitle = kTitle;
+    field.SetTargetArea(kPlay);
+}
+
+inline CShaft* NewShaft(double x, double y, double vx, double vy) {
+    CShaft* pShaft = new CShaft;
+    pShaft->SetPos(x, y);
+    pShaft->m_dVx = vx;
+    pShaft->m_dVy = vy;
+    return pShaft;
+}
+
+// Five shafts on their way to the target, fanned out at different speeds.
+inline void LooseFive(CPlayField& field) {
+    field.AddFlying(NewShaft(470.0, 150.0, -16.0, -6.5));
+    field.AddFlying(NewShaft(390.0, 118.0, -15.0, -2.0));
+    field.AddFlying(NewShaft(310.0, 112.0, -14.0, 2.5));
+    field.AddFlying(NewShaft(235.0, 150.0, -13.0, 6.0));
+    field.AddFlying(NewShaft(170.0, 205.0, -12.0, 9.0));
+}
+
+// Five shafts stuck in the target across its bands.
+inline void StickFive(CPlayField& field) {
+    const double dY = field.m_Target.GetY();
+    const double kOffsets[] = {-21.0, -8.0, 1.0, 12.0, 22.0};
+    const double kXs[] = {118.0, 121.0, 116.0, 120.0, 122.0};
+    for (int i = 0; i < 5; ++i)
+        field.m_Target.AddStuck(NewShaft(kXs[i], dY + kOffsets[i], -14.0, 0.0));
+}
+
+// Sets the board to the scene and gives back the message the window would show.
+inline std::string SetUp(CPlayField& field, EScene eScene) {
+    LayOut(field);
+    field.Reset();
+    // The target some way into its swing, as in a game under way.
+    for (int i = 0; i < 12; ++i)
+        field.m_Target.Step();
+    field.m_nMode = CScreenBase::kModePlay;
+    switch (eScene) {
+    case EScene::kTitle:
+        field.m_nMode = CScreenBase::kModeTitle;
+        return {};
+    case EScene::kPlayAtRest:
+        return {};
+    case EScene::kPlayPulled: {
+        const CIntPoint p = field.m_Bow.GetPoint();
+        field.BeginDrag(p.x, p.y);
+        field.SetDragPoint(p.x + 80, p.y + 40);
+        LooseFive(field);
+        StickFive(field);
+        return {};
+    }
+    case EScene::kResult:
+        StickFive(field);
+        return "スコア：220 点";
+    case EScene::kBestScore:
+        StickFive(field);
+        return "ハイスコアです。260 点";
+    }
+    return {};
+}
+
+} // namespace scenes
