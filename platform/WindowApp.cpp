@@ -1,0 +1,40 @@
+#include "platform/WindowApp.h"
+
+#include <gtk/gtk.h>
+
+namespace {
+CWindowApp* s_pApp = nullptr;
+bool s_bHasDisplay = false;
+} // namespace
+
+CWindowApp::CWindowApp() {
+    s_pApp = this;
+}
+
+CWindowApp::~CWindowApp() {
+    if (s_pApp == this) {
+        s_pApp = nullptr;
+    }
+}
+
+CWindowApp* CWindowApp::GetApp() {
+    return s_pApp;
+}
+
+bool CWindowApp::HasDisplay() {
+    return s_bHasDisplay;
+}
+
+int CWindowApp::Run(int argc, char** argv, const char* pszDesktopId) {
+    // The same name on X11 (WM_CLASS) and Wayland (app id) lets a desktop find the
+    // program's .desktop file and icon for its window.
+    g_set_prgname(pszDesktopId);
+    gdk_set_program_class(pszDesktopId);
+    // Without a display the program still loads and saves its table; the window simply
+    // cannot be made, which DoModal reports to InitInstance.
+    s_bHasDisplay = gtk_init_check(&argc, &argv);
+    if (s_pApp != nullptr) {
+        s_pApp->InitInstance();
+    }
+    return 0;
+}

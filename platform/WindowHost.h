@@ -1,0 +1,89 @@
+// A fixed-size modal window made from a layout resource. Controls that the layout hides
+// exist only as rectangles; visible labels, buttons and icons are real widgets. The
+// client area is painted by the window's class through a persistent back buffer:
+// invalidations, from any thread, collect into an update region, and the window thread
+// paints that region in one pass before the buffer is shown.
+//
+// Everything but InvalidateRect and InvalidateClient belongs to the window thread.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/Geometry.h"
+#include "platform/OwnerWindow.h"
+
+class CPaintDevice;
+class CWindowDataExchange;
+class CWindowIcon;
+
+class CWindowHost : public COwnerWindow {
+public:
+    static constexpr int kIdOk = 1;
+    static constexpr int kIdCancel = 2;
+    static constexpr int kResultFailed = -1;
+    // The window menu's own Close entry, also sent by the caption's close button.
+    static constexpr int kCommandClose = 0xF060;
+    static constexpr int kCommandMask = 0xFFF0;
+
+    // The layout with that id; a parent makes this window its modal child.
+    explicit CWindowHost(int nTemplateId, CWindowHost* pParent = nullptr);
+    ~CWindowHost() override;
+    CWindowHost(const CWindowHost&) = delete;
+    CWindowHost& operator=(const CWindowHost&) = delete;
+
+    // Shows the window and runs until EndDialog; returns EndDialog's result, or
+    // kResultFailed at once when the window cannot be made.
+    int DoModal();
+    void EndDialog(int nResult);
+
+    void InvalidateRect(const CIntRect& rc, bool bErase) override;
+    void InvalidateClient(bool bErase) override;
+    bool EnableControl(int nId, bool bEnable) override;
+
+    // The control's rectangle in client pixels; empty when the layout has no such control.
+    CIntRect GetControlRect(int nId) const;
+    CIntRect GetClientRect() const;
+    std::string GetControlText(int nId) const;
+    void SetControlText(int nId, const std::string& strText);
+    // Copies the label texts out of the window (true) or into it (false).
+    bool UpdateData(bool bSaveAndValidate = true);
+
+    void SetIcon(const CWindowIcon* pIcon, bool bBigIcon);
+    void SetTimer(int nId, int nElapseMs);
+    void KillTimer(int nId);
+    // Gives the keyboard focus to the window itself (not to one of its controls).
+    void SetFocusToWindow();
+    // A window here is never shown as an icon: it has no minimise box.
+    bool IsIconic() const { return false; }
+
+    bool HasWindowMenu() const;
+    void AppendMenuSeparator();
+    // "&" in the text marks the entry's access key.
+    void AppendMenuItem(int nCommand, const std::string& strText);
+
+protected:
+    // Called once the controls exist, before the window is shown. True lets the host
+    // choose the first keyboard focus.
+    virtual bool OnInitDialog() { return true; }
+    virtual void DoDataExchange(CWindowDataExchange&) {}
+    // Paints the update region; the device is clipped to it.
+    virtual void OnPaint(CPaintDevice&) {}
+    virtual void OnTimer(int) {}
+    virtual void OnLButtonDown(int, int) {}
+    virtual void OnMouseMove(int, int) {}
+    virtual void OnLButtonUp(int, int) {}
+    // A visible button, Enter or Escape: kIdOk goes to OnOK, kIdCancel to OnCancel.
+    virtual void OnCommand(int nId);
+    // A window-menu entry or the caption's close button.
+    virtual void OnSysCommand(int nCommand);
+    virtual void OnOK();
+    virtual void OnCancel();
+    // The modal run has ended and the window is about to go: the last moment to stop
+    // anything that still uses it.
+    virtual void OnEndModal() {}
+
+private:
+    struct CImpl;
+    std::unique_ptr<CImpl> m_pImpl;
+};

@@ -1,0 +1,59 @@
+// A window described as data, the way the game's layouts are written down: sizes and
+// positions in dialog units, which the window host turns into client pixels at a fixed
+// 1.5 pixels per unit (the unit of the layouts' 9-point dialog font). Each number is
+// scaled and truncated on its own, so a control's right edge is left + width in pixels,
+// not its scaled right edge.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/Geometry.h"
+
+enum class EWindowControlKind {
+    kStatic,        // a text label
+    kButton,        // a push button
+    kDefaultButton, // the push button Enter presses
+    kIcon,          // an icon resource, shown at its natural size
+};
+
+struct CWindowControl {
+    int m_nId = -1;
+    EWindowControlKind m_nKind = EWindowControlKind::kStatic;
+    std::string m_strCaption; // the label's or button's text ("&" marks the access key)
+    int m_nX = 0;
+    int m_nY = 0;
+    int m_nWidth = 0;
+    int m_nHeight = 0;
+    bool m_bVisible = true;
+    bool m_bEnabled = true;
+    bool m_bSunken = false;   // a recessed frame around a label
+    bool m_bNoPrefix = false; // "&" is shown as it is
+    int m_nIconId = 0;        // kIcon: which icon resource
+};
+
+struct CWindowTemplate {
+    std::string m_strCaption;
+    int m_nWidth = 0;
+    int m_nHeight = 0;
+    std::string m_strFace; // the layout's font; the host maps it to an installed one
+    int m_nPointSize = 9;
+    bool m_bWindowMenu = true;
+    bool m_bAppWindow = false; // a top-level window of its own in the task bar
+    std::vector<CWindowControl> m_Controls;
+};
+
+// Dialog units to client pixels: 1.5 pixels per unit, truncated toward zero.
+constexpr int kDialogUnitNumerator = 3;
+constexpr int kDialogUnitDenominator = 2;
+
+inline int DialogUnitsToPixels(int nUnits) {
+    return nUnits * kDialogUnitNumerator / kDialogUnitDenominator;
+}
+
+inline CIntRect ControlRectInPixels(const CWindowControl& control) {
+    const int nLeft = DialogUnitsToPixels(control.m_nX);
+    const int nTop = DialogUnitsToPixels(control.m_nY);
+    return CIntRect{nLeft, nTop, nLeft + DialogUnitsToPixels(control.m_nWidth),
+                    nTop + DialogUnitsToPixels(control.m_nHeight)};
+}
