@@ -30,8 +30,10 @@ struct SParsed {
     std::string_view value; // entries only
 };
 
+// A stray carriage return counts as a blank: a value must read back the same whatever
+// line ending it is written with.
 bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
+    return c == ' ' || c == '\t' || c == '\r';
 }
 
 std::string_view Trim(std::string_view text) {

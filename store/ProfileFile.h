@@ -2,14 +2,14 @@
 // "[Section]" lines and "Key=Value" entries below them.
 //
 // The file is bytes, not text: section and key names match without regard to ASCII
-// case; the value is everything after the first "=" with blanks (space, tab) trimmed at
-// both ends; a line that starts with ";" is a comment. Where a section or a key appears
-// twice, the first one counts, for reading and for writing. A "[" line without its "]"
-// opens a section that matches no name, so the entries under it are never taken for
-// those of the section above. A UTF-8 byte-order mark in front of the first line is
-// passed over. A write changes only the entry's own line (or adds one); every other
-// line stays byte for byte with its own line ending, Shift-JIS comments included. New
-// lines take the file's first line ending, "\n" in a new file.
+// case; the value is everything after the first "=" with blanks (space, tab, carriage
+// return) trimmed at both ends; a line that starts with ";" is a comment. Where a
+// section or a key appears twice, the first one counts, for reading and for writing. A
+// "[" line without its "]" opens a section that matches no name, so the entries under
+// it are never taken for those of the section above. A UTF-8 byte-order mark in front
+// of the first line is passed over. A write changes only the entry's own line (or adds
+// one); every other line stays byte for byte with its own line ending, Shift-JIS
+// comments included. New lines take the file's first line ending, "\n" in a new file.
 //
 // A write never tears the file: the new contents go to a temporary file beside it,
 // which is flushed to disk, given the old file's mode and owner and renamed over it; a
