@@ -1,11 +1,13 @@
 #include "platform/PaintDevice.h"
 
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -75,6 +77,14 @@ bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double dMin, do
     return true;
 }
 
+// Pango would load the font configuration on a helper thread of its own and hand it
+// over with locks no thread checker can see. Loading it here first, once, on the thread
+// that makes the first device, leaves that helper nothing to do.
+void LoadFontConfiguration() {
+    static std::once_flag s_once;
+    std::call_once(s_once, [] { FcInit(); });
+}
+
 } // namespace
 
 CPaintDevice::CPaintDevice(int nWidth, int nHeight, int nScale)
@@ -86,6 +96,7 @@ CPaintDevice::CPaintDevice(int nWidth, int nHeight, int nScale)
     m_pCairo = cairo_create(m_pSurface);
     cairo_set_antialias(m_pCairo, CAIRO_ANTIALIAS_NONE);
 
+    LoadFontConfiguration();
     // A font map of the device's own: Pango's shared one belongs to whichever thread
     // asked first, and a device may be made on one thread and painted on another.
     m_pFontMap = pango_cairo_font_map_new();
@@ -281,6 +292,12 @@ void CPaintDevice::PaintCentredLine(const CIntRect& rc, const std::string& strTe
     cairo_move_to(m_pCairo, static_cast<double>(x - logical.x), static_cast<double>(y - logical.y));
     pango_cairo_show_layout(m_pCairo, m_pLayout);
     cairo_restore(m_pCairo);
+}
+
+bool CPaintDevice::HasEveryGlyph(const std::string& strText) {
+    pango_layout_set_font_description(m_pLayout, m_pFont->pDescription);
+    pango_layout_set_text(m_pLayout, strText.c_str(), static_cast<int>(strText.size()));
+    return pango_layout_get_unknown_glyphs_count(m_pLayout) == 0;
 }
 
 void CPaintDevice::PaintBitmap(const CIntRect& rcDest, int nWidth, int nHeight,

@@ -93,6 +93,9 @@ public:
     // One line of text centred both ways in rc and cut at its edges; line breaks in the
     // text are shown as they are, never as new lines.
     void PaintCentredLine(const CIntRect& rc, const std::string& strText);
+    // Whether the selected font, with the faces it falls back on, has a glyph for every
+    // character of the text (no box in place of a letter).
+    bool HasEveryGlyph(const std::string& strText);
     // Pixels 0x00BBGGRR, row by row, stretched into rcDest (nearest pixel).
     void PaintBitmap(const CIntRect& rcDest, int nWidth, int nHeight, const uint32_t* pPixels);
 

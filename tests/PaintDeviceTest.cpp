@@ -1,0 +1,99 @@
+// The paint device's own rules: thin lines, arcs, clipping, mixing and the faces the
+// game asks for.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "PaintProbe.h"
+#include "platform/PaintDevice.h"
+
+namespace {
+
+constexpr uint32_t kInk = 0x3366CC;
+
+TEST(PaintDeviceTest, ThinLineLeavesOutItsEndPoint) {
+    const struct {
+        CIntPoint ptFrom;
+        CIntPoint ptTo;
+        std::vector<CIntPoint> painted;
+    } kCases[] = {
+        {{1, 1}, {6, 1}, {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}}},
+        {{6, 2}, {2, 2}, {{6, 2}, {5, 2}, {4, 2}, {3, 2}}},
+        {{1, 1}, {4, 4}, {{1, 1}, {2, 2}, {3, 3}}},
+        {{3, 6}, {3, 1}, {{3, 6}, {3, 5}, {3, 4}, {3, 3}, {3, 2}}},
+    };
+    for (const auto& c : kCases) {
+        CPaintDevice dc(8, 8);
+        CPaintPen* pPen = dc.MakePen(1, kInk);
+        CPaintPen* pOld = dc.UsePen(pPen);
+        dc.MovePenTo(c.ptFrom.x, c.ptFrom.y);
+        dc.StrokeTo(c.ptTo.x, c.ptTo.y);
+        dc.DiscardPen(dc.UsePen(pOld));
+        for (const CIntPoint& pt : c.painted)
+            EXPECT_EQ(probe::Pixel(dc, pt.x, pt.y), kInk) << pt.x << ", " << pt.y;
+        EXPECT_EQ(probe::CountOther(dc, {0, 0, 8, 8}, probe::kUnpainted),
+                  static_cast<int>(c.painted.size()));
+    }
+}
+
+TEST(PaintDeviceTest, ArcRunsCounterClockwiseOnTheScreen) {
+    // From the top to the bottom counter-clockwise is the left half; the other way
+    // round it is the right half.
+    const struct {
+        CIntPoint ptStart;
+        CIntPoint ptEnd;
+        bool bLeft;
+    } kCases[] = {{{15, 0}, {15, 50}, true}, {{15, 50}, {15, 0}, false}};
+    for (const auto& c : kCases) {
+        CPaintDevice dc(40, 60);
+        CPaintPen* pPen = dc.MakePen(2, kInk);
+        CPaintPen* pOld = dc.UsePen(pPen);
+        dc.StrokeArc({0, 0, 30, 50}, c.ptStart, c.ptEnd);
+        dc.DiscardPen(dc.UsePen(pOld));
+        const int nLeft = probe::CountOther(dc, {0, 5, 12, 45}, probe::kUnpainted);
+        const int nRight = probe::CountOther(dc, {18, 5, 40, 45}, probe::kUnpainted);
+        EXPECT_EQ(nLeft > 0, c.bLeft);
+        EXPECT_EQ(nRight > 0, !c.bLeft);
+        // Never filled.
+        EXPECT_EQ(probe::Pixel(dc, 15, 25), probe::kUnpainted);
+    }
+}
+
+TEST(PaintDeviceTest, DrawingIsCutToTheUnionOfTheClipRectangles) {
+    CPaintDevice dc(20, 20, 2);
+    dc.SetClipRects({{0, 0, 5, 5}, {10, 10, 15, 20}});
+    dc.FillSolid({0, 0, 20, 20}, kInk);
+    EXPECT_EQ(probe::CountOther(dc, {0, 0, 20, 20}, kInk), 400 - 25 - 50);
+    EXPECT_TRUE(probe::BlockIs(dc, 4, 4, kInk));
+    EXPECT_TRUE(probe::BlockIs(dc, 14, 19, kInk));
+    EXPECT_TRUE(probe::BlockIs(dc, 5, 5, probe::kUnpainted));
+    dc.ResetClip();
+    dc.FillSolid({0, 0, 20, 20}, kInk);
+    EXPECT_EQ(probe::CountOther(dc, {0, 0, 20, 20}, kInk), 0);
+}
+
+TEST(PaintDeviceTest, InverseMixPaintsTheInvertedColour) {
+    CPaintDevice dc(10, 10);
+    CPaintPen* pOldPen = dc.UsePen(dc.MakePen(1, kInk));
+    CPaintBrush* pOldBrush = dc.UseBrush(dc.MakeBrush(kInk));
+    dc.SetMix(CPaintDevice::EMix::kInverse);
+    dc.PaintBox({0, 0, 4, 4});
+    dc.DiscardPen(dc.UsePen(pOldPen));
+    dc.DiscardBrush(dc.UseBrush(pOldBrush));
+    EXPECT_EQ(probe::CountOther(dc, {0, 0, 4, 4}, ~kInk & 0xFFFFFF), 0);
+}
+
+TEST(PaintDeviceTest, JapaneseTextOfTheGameHasEveryGlyphInBothFaces) {
+    CPaintDevice dc(10, 10);
+    for (const char* pszFace : {"ＭＳ ゴシック", "ＭＳ Ｐゴシック"}) {
+        CPaintFont* pFont = dc.MakeFont(pszFace, 26);
+        CPaintFont* pOld = dc.UseFont(pFont);
+        for (const char* pszText : {"ハイスコアです。260 点", "スコア：220 点", "残り:5 本です。",
+                                    "ハイスコア：0", "スタート終了表示エリア"})
+            EXPECT_TRUE(dc.HasEveryGlyph(pszText)) << pszFace << " " << pszText;
+        dc.UseFont(pOld);
+        dc.DiscardFont(pFont);
+    }
+}
+
+} // namespace
