@@ -38,7 +38,7 @@ if [[ -f fuzz/CMakeLists.txt ]]; then
   echo "== fuzz corpus replay"
   CC=clang CXX=clang++ configure build-fuzz -DTOLVESK_FUZZ=ON -DTOLVESK_WITH_WINDOW=OFF \
     -DTOLVESK_WITH_TESTS=OFF -DTOLVESK_WITH_BENCH=OFF
-  cmake --build build-fuzz
+  cmake --build build-fuzz --target tolvesk_fuzz
   ctest --test-dir build-fuzz --output-on-failure -j"$jobs" -L fuzz
 fi
 echo "All tests passed."

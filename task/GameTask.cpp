@@ -1,0 +1,70 @@
+#include "task/GameTask.h"
+
+#include <cstdio>
+
+#include "store/HighScores.h"
+
+namespace {
+
+std::string FormatScore(const char* pszFormat, int32_t nScore) {
+    char szText[64];
+    std::snprintf(szText, sizeof szText, pszFormat, nScore);
+    return szText;
+}
+
+} // namespace
+
+CGameTask::~CGameTask() {
+    StopAndWait();
+}
+
+void CGameTask::OnStart() {
+    if (m_pPlayField)
+        m_pPlayField->m_nMode = CScreenBase::kModePlay;
+}
+
+void CGameTask::Run() {
+    CPlayField* pField = m_pPlayField;
+    if (!pField)
+        return;
+    pField->Reset();
+    // The pace is the sleep alone: every speed in the game is per pass of this loop.
+    for (;;) {
+        pField->Step();
+        const CIntRect rcPlay = pField->m_rcPlay;
+        if (COwnerWindow* pOwner = GetOwner())
+            pOwner->InvalidateRect(rcPlay, false);
+        if (pField->IsGameOver())
+            break;
+        SleepFor(kStepMs);
+        Checkpoint();
+    }
+    ShowResult(*pField);
+}
+
+void CGameTask::ShowResult(CPlayField& field) {
+    const int32_t nScore = field.GetGameScore();
+    CHighScores* pTable = CHighScores::GetInstance();
+    // A game replaced by a new Start shows and stores nothing.
+    const bool bCurrent = DoIfCurrent([&] {
+        const int32_t nBest = pTable->GetScore(0);
+        // While no best is stored yet, any finished game is the best.
+        if (nBest < nScore || pTable->GetScore(0) == 0) {
+            SetMessageText(FormatScore(kNewBestFormat, nScore));
+            pTable->SetScore(0, nScore);
+        } else {
+            SetMessageText(FormatScore(kResultFormat, nScore));
+        }
+    });
+    if (!bCurrent)
+        return;
+    InvalidateClient();
+    SleepFor(kResultMs);
+    if (DoIfCurrent([&] { field.m_nMode = CScreenBase::kModeTitle; }))
+        InvalidateClient();
+}
+
+void CGameTask::InvalidateClient() {
+    if (COwnerWindow* pOwner = GetOwner())
+        pOwner->InvalidateClient(false);
+}
