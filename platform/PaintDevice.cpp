@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <utility>
 
@@ -14,6 +15,7 @@ namespace {
 
 constexpr int kStockEmHeight = 12;
 constexpr double kOffSurface = 64.0;
+constexpr double kSampleNudge = 1.0 / 256.0;
 constexpr const char* kStockFamily = "IPAGothic";
 
 // The faces the game and its dialogs ask for, and the installed faces that stand in
@@ -94,6 +96,7 @@ CPaintDevice::CPaintDevice(int nWidth, int nHeight, int nScale)
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, m_nWidth * m_nScale, m_nHeight * m_nScale);
     cairo_surface_set_device_scale(m_pSurface, m_nScale, m_nScale);
     m_pCairo = cairo_create(m_pSurface);
+    m_ClipRects.assign(1, CIntRect{0, 0, m_nWidth, m_nHeight});
     cairo_set_antialias(m_pCairo, CAIRO_ANTIALIAS_NONE);
 
     LoadFontConfiguration();
@@ -118,6 +121,10 @@ CPaintDevice::CPaintDevice(int nWidth, int nHeight, int nScale)
 }
 
 CPaintDevice::~CPaintDevice() {
+    for (SLaidOutLine& line : m_LaidOut) {
+        g_object_unref(line.pLayout);
+        pango_font_description_free(line.pDescription);
+    }
     pango_font_description_free(m_StockFont.pDescription);
     g_object_unref(m_pLayout);
     g_object_unref(m_pPango);
@@ -129,10 +136,13 @@ CPaintDevice::~CPaintDevice() {
 void CPaintDevice::SetClipRects(const std::vector<CIntRect>& rects) {
     cairo_reset_clip(m_pCairo);
     cairo_new_path(m_pCairo);
+    m_ClipRects.clear();
     for (const CIntRect& rc : rects) {
         const CIntRect rcOn = RectIntersection(rc, {0, 0, m_nWidth, m_nHeight});
-        if (!RectIsEmpty(rcOn))
+        if (!RectIsEmpty(rcOn)) {
             cairo_rectangle(m_pCairo, rcOn.left, rcOn.top, rcOn.Width(), rcOn.Height());
+            m_ClipRects.push_back(rcOn);
+        }
     }
     // No rectangle at all leaves nothing to draw in.
     cairo_clip(m_pCairo);
@@ -140,6 +150,7 @@ void CPaintDevice::SetClipRects(const std::vector<CIntRect>& rects) {
 
 void CPaintDevice::ResetClip() {
     cairo_reset_clip(m_pCairo);
+    m_ClipRects.assign(1, CIntRect{0, 0, m_nWidth, m_nHeight});
 }
 
 void CPaintDevice::FillSolid(const CIntRect& rc, uint32_t crColour) {
@@ -219,15 +230,24 @@ void CPaintDevice::PaintBox(const CIntRect& rc) {
         return;
     // The outline is a band of the pen's width just inside the edges.
     const int64_t nPen = std::clamp<int64_t>(m_pPen->nWidth, 1, std::min(nWidth, nHeight));
-    SetSourceColour(MixColour(m_pPen->crColour));
-    FillRect(rc.left, rc.top, nWidth, nPen);
-    FillRect(rc.left, rc.bottom - nPen, nWidth, nPen);
-    FillRect(rc.left, rc.top, nPen, nHeight);
-    FillRect(rc.right - nPen, rc.top, nPen, nHeight);
-    if (nWidth > 2 * nPen && nHeight > 2 * nPen) {
-        SetSourceColour(MixColour(m_pBrush->crColour));
-        FillRect(rc.left + nPen, rc.top + nPen, nWidth - 2 * nPen, nHeight - 2 * nPen);
+    const uint32_t crPen = MixColour(m_pPen->crColour);
+    const uint32_t crBrush = MixColour(m_pBrush->crColour);
+    const bool bHasInside = nWidth > 2 * nPen && nHeight > 2 * nPen;
+    SetSourceColour(crPen);
+    // A box of one colour, like every band and background of the game, is one fill.
+    if (!bHasInside || crPen == crBrush) {
+        FillRect(rc.left, rc.top, nWidth, nHeight);
+        return;
     }
+    // The ring as four strips that do not overlap, filled at once.
+    cairo_new_path(m_pCairo);
+    AddRect(rc.left, rc.top, nWidth, nPen);
+    AddRect(rc.left, rc.bottom - nPen, nWidth, nPen);
+    AddRect(rc.left, rc.top + nPen, nPen, nHeight - 2 * nPen);
+    AddRect(rc.right - nPen, rc.top + nPen, nPen, nHeight - 2 * nPen);
+    cairo_fill(m_pCairo);
+    SetSourceColour(crBrush);
+    FillRect(rc.left + nPen, rc.top + nPen, nWidth - 2 * nPen, nHeight - 2 * nPen);
 }
 
 void CPaintDevice::MovePenTo(int x, int y) {
@@ -275,23 +295,50 @@ void CPaintDevice::StrokeArc(const CIntRect& rcBox, CIntPoint ptStart, CIntPoint
 void CPaintDevice::PaintCentredLine(const CIntRect& rc, const std::string& strText) {
     if (strText.empty() || rc.right <= rc.left || rc.bottom <= rc.top)
         return;
-    pango_layout_set_font_description(m_pLayout, m_pFont->pDescription);
-    pango_layout_set_text(m_pLayout, strText.c_str(), static_cast<int>(strText.size()));
-    PangoRectangle logical;
-    pango_layout_get_pixel_extents(m_pLayout, nullptr, &logical);
-    const int64_t x = rc.left + (int64_t{rc.Width()} - logical.width) / 2;
-    const int64_t y = rc.top + (int64_t{rc.Height()} - logical.height) / 2;
+    const SLaidOutLine& line = LayOutLine(strText);
+    const int64_t x = rc.left + (int64_t{rc.Width()} - line.nWidth) / 2;
+    const int64_t y = rc.top + (int64_t{rc.Height()} - line.nHeight) / 2;
 
     cairo_save(m_pCairo);
     ClipTo(rc);
     if (m_eBacking == EBacking::kFilled) {
         SetSourceColour(m_crBacking);
-        FillRect(x, y, logical.width, logical.height);
+        FillRect(x, y, line.nWidth, line.nHeight);
     }
     SetSourceColour(m_crTextInk);
-    cairo_move_to(m_pCairo, static_cast<double>(x - logical.x), static_cast<double>(y - logical.y));
-    pango_cairo_show_layout(m_pCairo, m_pLayout);
+    cairo_move_to(m_pCairo, static_cast<double>(x - line.nX), static_cast<double>(y - line.nY));
+    pango_cairo_show_layout(m_pCairo, line.pLayout);
     cairo_restore(m_pCairo);
+}
+
+const CPaintDevice::SLaidOutLine& CPaintDevice::LayOutLine(const std::string& strText) {
+    for (const SLaidOutLine& line : m_LaidOut) {
+        if (line.strText == strText &&
+            pango_font_description_equal(line.pDescription, m_pFont->pDescription))
+            return line;
+    }
+    SLaidOutLine* pLine = nullptr;
+    if (m_LaidOut.size() < kLaidOutLines) {
+        pLine = &m_LaidOut.emplace_back();
+    } else {
+        pLine = &m_LaidOut[m_nNextToReplace];
+        m_nNextToReplace = (m_nNextToReplace + 1) % kLaidOutLines;
+        g_object_unref(pLine->pLayout);
+        pango_font_description_free(pLine->pDescription);
+    }
+    pLine->strText = strText;
+    pLine->pDescription = pango_font_description_copy(m_pFont->pDescription);
+    pLine->pLayout = pango_layout_new(m_pPango);
+    pango_layout_set_single_paragraph_mode(pLine->pLayout, TRUE);
+    pango_layout_set_font_description(pLine->pLayout, pLine->pDescription);
+    pango_layout_set_text(pLine->pLayout, strText.c_str(), static_cast<int>(strText.size()));
+    PangoRectangle logical;
+    pango_layout_get_pixel_extents(pLine->pLayout, nullptr, &logical);
+    pLine->nX = logical.x;
+    pLine->nY = logical.y;
+    pLine->nWidth = logical.width;
+    pLine->nHeight = logical.height;
+    return *pLine;
 }
 
 bool CPaintDevice::HasEveryGlyph(const std::string& strText) {
@@ -344,6 +391,12 @@ uint32_t CPaintDevice::MixColour(uint32_t crColour) const {
 }
 
 void CPaintDevice::FillRect(double x, double y, double w, double h) {
+    cairo_new_path(m_pCairo);
+    AddRect(x, y, w, h);
+    cairo_fill(m_pCairo);
+}
+
+void CPaintDevice::AddRect(double x, double y, double w, double h) {
     // Cut to just beyond the surface first: Cairo's fixed-point coordinates cannot hold
     // the far ends of a rectangle flung outside the window.
     const double dLeft = std::max(x, -kOffSurface);
@@ -352,9 +405,7 @@ void CPaintDevice::FillRect(double x, double y, double w, double h) {
     const double dBottom = std::min(y + h, m_nHeight + kOffSurface);
     if (dRight <= dLeft || dBottom <= dTop)
         return;
-    cairo_new_path(m_pCairo);
     cairo_rectangle(m_pCairo, dLeft, dTop, dRight - dLeft, dBottom - dTop);
-    cairo_fill(m_pCairo);
 }
 
 void CPaintDevice::ClipTo(const CIntRect& rc) {
@@ -412,19 +463,96 @@ void CPaintDevice::StrokeThinLine(CIntPoint ptFrom, CIntPoint ptTo) {
 }
 
 void CPaintDevice::StrokeWideLine(CIntPoint ptFrom, CIntPoint ptTo, int nWidth) {
-    // Through pixel centres, with round ends. A segment reaching far off the surface is
-    // cut first (its cut end is out of sight) so Cairo's fixed-point range is never left.
+    // A band of the pen's width along the line between pixel centres, with round ends:
+    // every pixel whose centre lies inside it, found row by row and filled as one run
+    // per row. A segment reaching far off the surface is cut first; its cut end is out
+    // of sight.
     double x1 = ptFrom.x + 0.5;
     double y1 = ptFrom.y + 0.5;
     double x2 = ptTo.x + 0.5;
     double y2 = ptTo.y + 0.5;
+    const double r = nWidth / 2.0;
     const double dMargin = nWidth + 2.0;
     if (!ClipSegment(x1, y1, x2, y2, -dMargin, m_nWidth + dMargin, m_nHeight + dMargin))
         return;
-    cairo_new_path(m_pCairo);
-    cairo_move_to(m_pCairo, x1, y1);
-    cairo_line_to(m_pCairo, x2, y2);
-    cairo_set_line_width(m_pCairo, nWidth);
-    cairo_set_line_cap(m_pCairo, CAIRO_LINE_CAP_ROUND);
-    cairo_stroke(m_pCairo);
+    const double dx = x2 - x1;
+    const double dy = y2 - y1;
+    const double dLength = std::hypot(dx, dy);
+
+    const int nFirstRow = std::max(TruncToInt(std::floor(std::min(y1, y2) - r)), 0);
+    const int nLastRow = std::min(TruncToInt(std::ceil(std::max(y1, y2) + r)), m_nHeight - 1);
+    if (nFirstRow > nLastRow)
+        return;
+    const uint32_t nPixel = OpaquePixel(MixColour(m_pPen->crColour));
+    cairo_surface_flush(m_pSurface);
+    for (int nRow = nFirstRow; nRow <= nLastRow; ++nRow) {
+        // Centres are sampled a hair below and right of the middle, so a band edge that
+        // runs exactly through a row of centres takes one side of it, not both.
+        const double Y = nRow + 0.5 + kSampleNudge;
+        double dLo = std::numeric_limits<double>::infinity();
+        double dHi = -dLo;
+        for (const double* p : {&x1, &x2}) {
+            const double py = p == &x1 ? y1 : y2;
+            const double dRise = Y - py;
+            if (std::fabs(dRise) < r) {
+                const double h = std::sqrt(r * r - dRise * dRise);
+                dLo = std::min(dLo, *p - h);
+                dHi = std::max(dHi, *p + h);
+            }
+        }
+        if (dLength > 0.0) {
+            // Along the line 0 <= u <= length, across it |v| < r; both are linear in X.
+            double dBandLo = -std::numeric_limits<double>::infinity();
+            double dBandHi = -dBandLo;
+            auto narrow = [&](double a, double b, double lo, double hi) {
+                if (a == 0.0) {
+                    if (b < lo || b > hi)
+                        dBandHi = -std::numeric_limits<double>::infinity();
+                    return;
+                }
+                const double e1 = (lo - b) / a;
+                const double e2 = (hi - b) / a;
+                dBandLo = std::max(dBandLo, std::min(e1, e2));
+                dBandHi = std::min(dBandHi, std::max(e1, e2));
+            };
+            narrow(dx / dLength, (-x1 * dx + (Y - y1) * dy) / dLength, 0.0, dLength);
+            narrow(dy / dLength, (-x1 * dy - (Y - y1) * dx) / dLength, -r, r);
+            if (dBandLo < dBandHi) {
+                dLo = std::min(dLo, dBandLo);
+                dHi = std::max(dHi, dBandHi);
+            }
+        }
+        if (!(dLo < dHi))
+            continue;
+        // Columns whose nudged centre lies strictly inside (lo, hi).
+        const double dFirst = std::floor(dLo - 0.5 - kSampleNudge) + 1.0;
+        const double dLast = std::ceil(dHi - 0.5 - kSampleNudge) - 1.0;
+        const int nLeft = TruncToInt(std::max(dFirst, 0.0));
+        const int nRight = TruncToInt(std::min(dLast, m_nWidth - 1.0));
+        PutRun(nRow, nLeft, nRight, nPixel);
+    }
+    cairo_surface_mark_dirty(m_pSurface);
+}
+
+uint32_t CPaintDevice::OpaquePixel(uint32_t crColour) {
+    return 0xFF000000u | ((crColour & 0xFF) << 16) | (crColour & 0xFF00) |
+           ((crColour >> 16) & 0xFF);
+}
+
+void CPaintDevice::PutRun(int nRow, int nFirst, int nLast, uint32_t nPixel) {
+    // Straight into the surface, inside the clip rectangles, at the device's scale.
+    unsigned char* pData = cairo_image_surface_get_data(m_pSurface);
+    const int nStride = cairo_image_surface_get_stride(m_pSurface);
+    for (const CIntRect& rcClip : m_ClipRects) {
+        if (nRow < rcClip.top || nRow >= rcClip.bottom)
+            continue;
+        const int nFrom = std::max(nFirst, rcClip.left) * m_nScale;
+        const int nTo = (std::min(nLast, rcClip.right - 1) + 1) * m_nScale;
+        for (int nDeviceRow = nRow * m_nScale; nDeviceRow < (nRow + 1) * m_nScale; ++nDeviceRow) {
+            auto* pRow =
+                reinterpret_cast<uint32_t*>(pData + static_cast<size_t>(nDeviceRow) * nStride);
+            for (int x = nFrom; x < nTo; ++x)
+                pRow[x] = nPixel;
+        }
+    }
 }

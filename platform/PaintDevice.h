@@ -100,13 +100,32 @@ public:
     void PaintBitmap(const CIntRect& rcDest, int nWidth, int nHeight, const uint32_t* pPixels);
 
 private:
+    // A line of text shaped once and kept: the same few labels are painted on every
+    // frame, and shaping them is most of what text costs.
+    struct SLaidOutLine {
+        std::string strText;
+        PangoFontDescription* pDescription = nullptr;
+        PangoLayout* pLayout = nullptr;
+        int nX = 0; // logical extents, client pixels
+        int nY = 0;
+        int nWidth = 0;
+        int nHeight = 0;
+    };
+    static constexpr size_t kLaidOutLines = 8;
+
+    const SLaidOutLine& LayOutLine(const std::string& strText);
     void SetSourceColour(uint32_t crColour);
     uint32_t MixColour(uint32_t crColour) const;
     void FillRect(double x, double y, double w, double h);
+    // Adds a rectangle to the path, cut to a little beyond the surface.
+    void AddRect(double x, double y, double w, double h);
     // Narrows the current clip to rc (saved and restored by the caller).
     void ClipTo(const CIntRect& rc);
     void StrokeThinLine(CIntPoint ptFrom, CIntPoint ptTo);
     void StrokeWideLine(CIntPoint ptFrom, CIntPoint ptTo, int nWidth);
+    static uint32_t OpaquePixel(uint32_t crColour);
+    // Sets client pixels nFirst .. nLast of a row that lie inside the clip rectangles.
+    void PutRun(int nRow, int nFirst, int nLast, uint32_t nPixel);
 
     int m_nWidth;
     int m_nHeight;
@@ -116,6 +135,10 @@ private:
     PangoFontMap* m_pFontMap = nullptr;
     PangoContext* m_pPango = nullptr;
     PangoLayout* m_pLayout = nullptr;
+    std::vector<SLaidOutLine> m_LaidOut;
+    // The visible part of the clip, kept for drawing that writes pixels directly.
+    std::vector<CIntRect> m_ClipRects;
+    size_t m_nNextToReplace = 0;
 
     CPaintPen m_StockPen{1, 0x000000};
     CPaintBrush m_StockBrush{0xFFFFFF};

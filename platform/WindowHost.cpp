@@ -294,6 +294,7 @@ bool CWindowHost::CImpl::Build() {
         gtk_button_set_relief(GTK_BUTTON(m_pMenuButton), GTK_RELIEF_NONE);
         gtk_style_context_add_class(gtk_widget_get_style_context(m_pMenuButton),
                                     "tolvesk-menu-button");
+        atk_object_set_name(gtk_widget_get_accessible(m_pMenuButton), "ウィンドウ メニュー");
         m_pMenuImage = gtk_image_new();
         gtk_container_add(GTK_CONTAINER(m_pMenuButton), m_pMenuImage);
         gtk_header_bar_pack_start(GTK_HEADER_BAR(m_pHeader), m_pMenuButton);

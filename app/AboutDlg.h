@@ -1,0 +1,9 @@
+// The version box: the icon, the name and version, and OK.
+#pragma once
+
+#include "platform/WindowHost.h"
+
+class CAboutDlg : public CWindowHost {
+public:
+    explicit CAboutDlg(CWindowHost* pOwner);
+};

@@ -1,0 +1,15 @@
+# Writes OUTPUT, a C++ source holding the PNG files SIZES (icons/tolvesk-<size>.png in
+# SOURCE_DIR) as byte arrays, for app/IconData.h.
+string(REPLACE "," ";" sizes "${SIZES}")
+set(body "// Generated from the PNG renditions of the icon; do not edit.\n")
+string(APPEND body "#include \"app/IconData.h\"\n\nnamespace {\n")
+set(table "")
+foreach(size ${sizes})
+  file(READ "${SOURCE_DIR}/icons/tolvesk-${size}.png" hex HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(APPEND body "const unsigned char kPng${size}[] = {${bytes}};\n")
+  string(APPEND table "    {${size}, kPng${size}, sizeof kPng${size}},\n")
+endforeach()
+string(APPEND body "} // namespace\n\nconst CWindowIconImage kMainIconImages[] = {\n${table}};\n")
+string(APPEND body "const std::size_t kMainIconImageCount = sizeof kMainIconImages / sizeof kMainIconImages[0];\n")
+file(WRITE "${OUTPUT}" "${body}")

@@ -1,0 +1,155 @@
+#include "app/MainDlg.h"
+
+#include <cstdio>
+
+#include "app/AboutDlg.h"
+#include "app/Resources.h"
+#include "platform/PaintDevice.h"
+#include "platform/WindowDataExchange.h"
+#include "platform/WindowIcon.h"
+#include "platform/WindowResources.h"
+#include "store/HighScores.h"
+
+namespace {
+
+constexpr char kTitle[] = "Velmora";
+
+std::string FormatNumber(const char* pszFormat, int nValue) {
+    char szText[64];
+    std::snprintf(szText, sizeof szText, pszFormat, nValue);
+    return szText;
+}
+
+} // namespace
+
+CMainDlg::CMainDlg() : CWindowHost(kTemplateMain) {
+    m_hIcon = CWindowIcon::Load(kIconMain);
+}
+
+void CMainDlg::DoDataExchange(CWindowDataExchange& dx) {
+    dx.Text(kIdShaftsLeftLabel, m_strShaftsLeft);
+    dx.Text(kIdScoreLabel, m_strScore);
+    dx.Text(kIdHighScoreLabel, m_strHighScore);
+}
+
+bool CMainDlg::OnInitDialog() {
+    CWindowHost::OnInitDialog();
+    AddAboutEntry();
+    SetIcon(m_hIcon, true);
+    SetIcon(m_hIcon, false);
+
+    const CIntRect rcPlay = GetControlRect(kIdPlayArea);
+    m_PlayField.SetPlayArea(rcPlay);
+    m_PlayField.m_rcStart = GetControlRect(kIdStart);
+    m_PlayField.m_rcStop = GetControlRect(kIdStop);
+    m_PlayField.m_rcExit = GetControlRect(kIdExit);
+    m_PlayField.SetTitle(kTitle);
+    m_PlayField.m_rcTitle = GetControlRect(kIdTitleBox);
+    m_GameTask.SetOwner(this);
+    m_GameTask.m_pPlayField = &m_PlayField;
+    m_PlayField.SetTargetArea(rcPlay);
+
+    SetTimer(kTimerLabels, kLabelsPeriodMs);
+    SetTimer(kTimerFocus, kFocusPeriodMs);
+    return true;
+}
+
+void CMainDlg::AddAboutEntry() {
+    if (!HasWindowMenu()) {
+        return;
+    }
+    const std::string strEntry = LoadResourceString(kStringAboutEntry);
+    if (!strEntry.empty()) {
+        AppendMenuSeparator();
+        AppendMenuItem(kCommandAbout, strEntry);
+    }
+}
+
+void CMainDlg::OnSysCommand(int nCommand) {
+    if ((nCommand & kCommandMask) == kCommandAbout) {
+        // The game goes on behind the box: the worker keeps playing and this window
+        // keeps painting and refreshing its labels.
+        CAboutDlg dlgAbout(this);
+        dlgAbout.DoModal();
+    } else {
+        CWindowHost::OnSysCommand(nCommand);
+    }
+}
+
+void CMainDlg::OnCommand(int nId) {
+    if (nId == kIdStart) {
+        OnStart();
+    } else if (nId == kIdStop) {
+        OnStop();
+    } else {
+        CWindowHost::OnCommand(nId);
+    }
+}
+
+void CMainDlg::OnTimer(int nId) {
+    if (nId == kTimerLabels) {
+        UpdateStatusLabels();
+        m_GameTask.UpdateControls();
+    } else if (nId == kTimerFocus) {
+        SetFocusToWindow();
+    }
+}
+
+void CMainDlg::UpdateStatusLabels() {
+    m_strShaftsLeft = FormatNumber("残り:%d 本です。", m_PlayField.GetShaftsLeft());
+    m_strScore = FormatNumber("スコア:%d 点", m_PlayField.GetGameScore());
+    m_strHighScore = FormatNumber("ハイスコア：%d", CHighScores::GetInstance()->GetScore(0));
+    UpdateData(false);
+}
+
+void CMainDlg::OnPaint(CPaintDevice& dc) {
+    m_PlayField.Draw(dc, m_GameTask.GetMessageText());
+}
+
+void CMainDlg::OnLButtonDown(int x, int y) {
+    if (m_GameTask.m_bRunning == 1) {
+        m_PlayField.BeginDrag(x, y);
+        InvalidateRect(m_PlayField.GetBowRect(), true);
+    }
+}
+
+void CMainDlg::OnMouseMove(int x, int y) {
+    if (m_GameTask.m_bRunning == 1 && m_PlayField.IsDragging()) {
+        m_PlayField.SetDragPoint(x, y);
+    }
+}
+
+void CMainDlg::OnLButtonUp(int x, int y) {
+    if (m_PlayField.m_nMode == CScreenBase::kModeTitle) {
+        if (m_PlayField.PtInStartButton(x, y)) {
+            m_PlayField.m_nMode = CScreenBase::kModePlay;
+            InvalidateClient(true);
+            m_GameTask.Start();
+        } else if (m_PlayField.PtInExitButton(x, y)) {
+            OnOK();
+        }
+    } else if (m_PlayField.m_nMode == CScreenBase::kModePlay) {
+        if (m_PlayField.PtInStopButton(x, y)) {
+            m_GameTask.RequestStop();
+            m_PlayField.m_nMode = CScreenBase::kModeTitle;
+            InvalidateClient(true);
+        }
+        if (m_PlayField.IsDragging()) {
+            m_PlayField.Release();
+        }
+    }
+}
+
+void CMainDlg::OnStart() {
+    m_GameTask.Start();
+}
+
+void CMainDlg::OnStop() {
+    m_GameTask.RequestStop();
+}
+
+void CMainDlg::OnEndModal() {
+    // However the window was closed, even during a result pause, the game thread is
+    // over before the table is saved and the playfield goes away.
+    m_GameTask.StopAndWait();
+}

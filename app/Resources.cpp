@@ -1,0 +1,114 @@
+// The game's layouts and strings. Sizes and positions are dialog units; the texts are
+// exactly the characters the player sees, half-width kana included.
+#include "app/Resources.h"
+
+#include <map>
+
+#include "app/IconData.h"
+#include "app/VersionRecord.h"
+#include "platform/WindowResources.h"
+
+namespace {
+
+using EKind = EWindowControlKind;
+constexpr int kNoId = -1;
+
+CWindowControl Hidden(int nId, EKind nKind, const char* pszCaption, int x, int y, int cx, int cy) {
+    CWindowControl control;
+    control.m_nId = nId;
+    control.m_nKind = nKind;
+    control.m_strCaption = pszCaption;
+    control.m_nX = x;
+    control.m_nY = y;
+    control.m_nWidth = cx;
+    control.m_nHeight = cy;
+    control.m_bVisible = false;
+    control.m_bEnabled = false;
+    return control;
+}
+
+CWindowControl Label(int nId, const char* pszCaption, int x, int y, int cx, int cy) {
+    CWindowControl control = Hidden(nId, EKind::kStatic, pszCaption, x, y, cx, cy);
+    control.m_bVisible = true;
+    control.m_bEnabled = true;
+    return control;
+}
+
+CWindowControl Sunken(CWindowControl control) {
+    control.m_bSunken = true;
+    return control;
+}
+
+CWindowTemplate MakeMainTemplate() {
+    CWindowTemplate layout;
+    layout.m_strCaption = "Tolvesk";
+    layout.m_nWidth = 443;
+    layout.m_nHeight = 253;
+    layout.m_strFace = "ＭＳ Ｐゴシック";
+    layout.m_nPointSize = 9;
+    layout.m_bAppWindow = true;
+    layout.m_Controls = {
+        Hidden(kIdTitleBox, EKind::kStatic, "Title", 115, 56, 210, 45),
+        Hidden(kIdStart, EKind::kButton, "スタート", 175, 123, 93, 36),
+        Hidden(kIdExit, EKind::kDefaultButton, "終了", 176, 172, 93, 36),
+        Sunken(Hidden(kIdPlayArea, EKind::kStatic, "表示エリア", 7, 25, 429, 196)),
+        Hidden(kIdStop, EKind::kButton, "Stop", 370, 224, 66, 22),
+        Sunken(Label(kIdShaftsLeftLabel, "", 117, 7, 95, 11)),
+        Sunken(Label(kIdScoreLabel, "", 221, 7, 95, 11)),
+        Sunken(Label(kIdHighScoreLabel, "", 7, 7, 99, 9)),
+    };
+    return layout;
+}
+
+CWindowTemplate MakeAboutTemplate() {
+    CWindowTemplate layout;
+    layout.m_strCaption = "Tolveskのﾊﾞｰｼﾞｮﾝ情報";
+    layout.m_nWidth = 235;
+    layout.m_nHeight = 55;
+    layout.m_strFace = "ＭＳ Ｐゴシック";
+    layout.m_nPointSize = 9;
+    CWindowControl icon = Label(kNoId, "", 11, 17, 20, 20);
+    icon.m_nKind = EKind::kIcon;
+    icon.m_nIconId = kIconMain;
+    CWindowControl name = Label(kNoId, "Tolvesk Version 1.0", 40, 10, 119, 8);
+    name.m_bNoPrefix = true;
+    CWindowControl ok = Label(kIdOk, "OK", 178, 7, 50, 14);
+    ok.m_nKind = EKind::kDefaultButton;
+    layout.m_Controls = {
+        icon,
+        name,
+        Label(kNoId, kAboutSecondLine, 40, 25, 119, 8),
+        ok,
+    };
+    return layout;
+}
+
+} // namespace
+
+const CWindowTemplate* FindWindowTemplate(int nId) {
+    static const CWindowTemplate s_Main = MakeMainTemplate();
+    static const CWindowTemplate s_About = MakeAboutTemplate();
+    switch (nId) {
+    case kTemplateMain:
+        return &s_Main;
+    case kTemplateAbout:
+        return &s_About;
+    default:
+        return nullptr;
+    }
+}
+
+std::string LoadResourceString(int nId) {
+    static const std::map<int, std::string> s_Strings = {
+        {kStringAboutEntry, "Tolvesk のﾊﾞｰｼﾞｮﾝ情報(&A)..."},
+    };
+    auto it = s_Strings.find(nId);
+    return it != s_Strings.end() ? it->second : std::string();
+}
+
+std::vector<CWindowIconImage> FindIconImages(int nId) {
+    if (nId != kIconMain) {
+        return {};
+    }
+    return std::vector<CWindowIconImage>(kMainIconImages, kMainIconImages + kMainIconImageCount);
+}

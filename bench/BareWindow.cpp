@@ -1,0 +1,28 @@
+// The yardstick for the window benchmark: a bare GTK window with a black client area of
+// the game's size, started the same way as the game, doing nothing else.
+#include <gtk/gtk.h>
+
+namespace {
+constexpr int kClientWidth = 664;
+constexpr int kClientHeight = 379;
+
+gboolean PaintBlack(GtkWidget*, cairo_t* cr, gpointer) {
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    return TRUE;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    gtk_init(&argc, &argv);
+    GtkWidget* pWindow = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_resizable(GTK_WINDOW(pWindow), FALSE);
+    GtkWidget* pArea = gtk_drawing_area_new();
+    gtk_widget_set_size_request(pArea, kClientWidth, kClientHeight);
+    g_signal_connect(pArea, "draw", G_CALLBACK(PaintBlack), nullptr);
+    gtk_container_add(GTK_CONTAINER(pWindow), pArea);
+    g_signal_connect(pWindow, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+    gtk_widget_show_all(pWindow);
+    gtk_main();
+    return 0;
+}
