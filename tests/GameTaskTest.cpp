@@ -126,19 +126,20 @@ TEST_F(GameTaskTest, StopDuringThePauseStaysPendingUntilTheNextStart) {
 }
 
 TEST_F(GameTaskTest, StartDuringTheLastGamesPauseBeginsANewGameAtOnce) {
-    m_Task.SetSleepScale(0.1); // the pause is 200 ms
+    m_Task.SetSleepScale(1.0);
     ClickStart();
     PlayToTheEnd(30);
     ASSERT_TRUE(WaitUntil([&] { return !m_Task.GetMessageText().empty(); }));
     ClickStop();
     const auto start = std::chrono::steady_clock::now();
     ClickStart();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 100ms);
+    // Far less than what is left of the two-second pause.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
 
+    // The new game steps only once the old worker has ended, so whatever the old game's
+    // end did is done by now; it must not have thrown the new game back.
     const int nRectsBefore = m_Owner.RectCount();
     ASSERT_TRUE(WaitUntil([&] { return m_Owner.RectCount() >= nRectsBefore + 3; }));
-    // Well past the old game's pause: its end has not thrown the new game back.
-    std::this_thread::sleep_for(400ms);
     EXPECT_EQ(m_Field.m_nMode, CScreenBase::kModePlay);
     EXPECT_EQ(m_Task.m_bRunning, 1);
     EXPECT_EQ(m_Task.GetMessageText(), "");
