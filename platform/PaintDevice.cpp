@@ -465,21 +465,20 @@ void CPaintDevice::StrokeThinLine(CIntPoint ptFrom, CIntPoint ptTo) {
         tFirst = std::max(tFirst, nStart - (nLimit - 1));
         tLast = std::min(tLast, nStart);
     }
-    cairo_new_path(m_pCairo);
+    const uint32_t nPixel = OpaquePixel(MixColour(m_pPen->crColour));
+    cairo_surface_flush(m_pSurface);
     for (int64_t t = tFirst; t <= tLast; ++t) {
         // Nearest minor coordinate, halves rounded away from the start.
         const int64_t nNumerator = 2 * t * std::llabs(nMinor) + nMajor;
         const int64_t nOffset = nNumerator / (2 * nMajor) * (nMinor < 0 ? -1 : 1);
         const int64_t nMajorPos = nStart + t * nStep;
         const int64_t nMinorPos = nMinorStart + nOffset;
-        if (bAlongX)
-            cairo_rectangle(m_pCairo, static_cast<double>(nMajorPos),
-                            static_cast<double>(nMinorPos), 1.0, 1.0);
-        else
-            cairo_rectangle(m_pCairo, static_cast<double>(nMinorPos),
-                            static_cast<double>(nMajorPos), 1.0, 1.0);
+        const int64_t x = bAlongX ? nMajorPos : nMinorPos;
+        const int64_t y = bAlongX ? nMinorPos : nMajorPos;
+        if (x >= 0 && x < m_nWidth && y >= 0 && y < m_nHeight)
+            PutRun(static_cast<int>(y), static_cast<int>(x), static_cast<int>(x), nPixel);
     }
-    cairo_fill(m_pCairo);
+    cairo_surface_mark_dirty(m_pSurface);
 }
 
 void CPaintDevice::StrokeWideLine(CIntPoint ptFrom, CIntPoint ptTo, int nWidth) {

@@ -8,8 +8,10 @@
 // DiscardPen and friends; neither is an object that is still selected.
 //
 // The surface is nWidth x nHeight client pixels at nScale device pixels each, so a
-// HiDPI window paints the same picture at twice the resolution. Shapes are drawn
-// without antialiasing so they land on whole client pixels; text is antialiased.
+// HiDPI window paints the same picture at twice the resolution. It starts transparent
+// black; the window erases what it needs. Shapes are drawn without antialiasing so they
+// land on whole client pixels (lines are set client pixel by client pixel, the same at
+// every scale); text is antialiased and drawn at the device's full resolution.
 //
 // One thread paints a device at a time.
 #pragma once
