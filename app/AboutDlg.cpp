@@ -2,4 +2,4 @@
 
 #include "app/Resources.h"
 
-CAboutDlg::CAboutDlg(CWindowHost* pOwner) : CWindowHost(kTemplateAbout, pOwner) {}
+CAboutDlg::CAboutDlg() : CWindowHost(kTemplateAbout) {}

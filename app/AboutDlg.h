@@ -5,5 +5,5 @@
 
 class CAboutDlg : public CWindowHost {
 public:
-    explicit CAboutDlg(CWindowHost* pOwner);
+    CAboutDlg();
 };

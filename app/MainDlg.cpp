@@ -69,7 +69,7 @@ void CMainDlg::OnSysCommand(int nCommand) {
     if ((nCommand & kCommandMask) == kCommandAbout) {
         // The game goes on behind the box: the worker keeps playing and this window
         // keeps painting and refreshing its labels.
-        CAboutDlg dlgAbout(this);
+        CAboutDlg dlgAbout;
         dlgAbout.DoModal();
     } else {
         CWindowHost::OnSysCommand(nCommand);

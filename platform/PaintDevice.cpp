@@ -153,6 +153,26 @@ void CPaintDevice::ResetClip() {
     m_ClipRects.assign(1, CIntRect{0, 0, m_nWidth, m_nHeight});
 }
 
+void CPaintDevice::PushClip(const CIntRect& rc) {
+    cairo_save(m_pCairo);
+    ClipTo(rc);
+    std::vector<CIntRect> narrowed;
+    for (const CIntRect& rcClip : m_ClipRects) {
+        const CIntRect rcBoth = RectIntersection(rcClip, rc);
+        if (!RectIsEmpty(rcBoth))
+            narrowed.push_back(rcBoth);
+    }
+    m_PushedClips.push_back(std::exchange(m_ClipRects, std::move(narrowed)));
+}
+
+void CPaintDevice::PopClip() {
+    if (m_PushedClips.empty())
+        return;
+    cairo_restore(m_pCairo);
+    m_ClipRects = std::move(m_PushedClips.back());
+    m_PushedClips.pop_back();
+}
+
 void CPaintDevice::FillSolid(const CIntRect& rc, uint32_t crColour) {
     if (rc.right <= rc.left || rc.bottom <= rc.top)
         return;

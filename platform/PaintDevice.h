@@ -51,6 +51,9 @@ public:
     // Everything drawn afterwards is cut to the union of the rectangles.
     void SetClipRects(const std::vector<CIntRect>& rects);
     void ResetClip();
+    // Narrows the clip to rc until the matching PopClip; pairs nest.
+    void PushClip(const CIntRect& rc);
+    void PopClip();
     // A plain block of colour, no pen, no mix: for erasing.
     void FillSolid(const CIntRect& rc, uint32_t crColour);
 
@@ -138,6 +141,7 @@ private:
     std::vector<SLaidOutLine> m_LaidOut;
     // The visible part of the clip, kept for drawing that writes pixels directly.
     std::vector<CIntRect> m_ClipRects;
+    std::vector<std::vector<CIntRect>> m_PushedClips;
     size_t m_nNextToReplace = 0;
 
     CPaintPen m_StockPen{1, 0x000000};

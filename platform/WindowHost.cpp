@@ -1,17 +1,17 @@
 #include "platform/WindowHost.h"
 
-#include <cairo.h>
 #include <gtk/gtk.h>
 
 #include <map>
-#include <mutex>
 #include <vector>
 
-#include "platform/PaintDevice.h"
 #include "platform/WindowApp.h"
+#include "platform/WindowCanvas.h"
 #include "platform/WindowDataExchange.h"
 #include "platform/WindowIcon.h"
+#include "platform/WindowMenu.h"
 #include "platform/WindowResources.h"
+#include "platform/WindowStyle.h"
 #include "platform/WindowTemplate.h"
 
 namespace {
@@ -24,99 +24,10 @@ GCallback ToCallback(TFunction* pfnHandler) {
 
 constexpr int kMenuIconSize = 16;
 constexpr int kControlIconSize = 32;
-constexpr uint32_t kFallbackBackground = 0x00F0F0F0;
-
-// Layout faces mapped to the installed IPA fonts of the same kind.
-std::string MapFace(const std::string& strFace) {
-    if (strFace == "ＭＳ Ｐゴシック") {
-        return "IPAPGothic";
-    }
-    if (strFace == "ＭＳ ゴシック") {
-        return "IPAGothic";
-    }
-    return strFace.empty() ? "IPAPGothic" : strFace;
-}
-
-// "&A" marks an access key in layouts and menus; GTK writes it "_A" (and "__" for a
-// real underscore). "&&" is a plain "&".
-std::string ToMnemonic(const std::string& strText) {
-    std::string strOut;
-    for (size_t i = 0; i < strText.size(); ++i) {
-        const char c = strText[i];
-        if (c == '&' && i + 1 < strText.size()) {
-            strOut += strText[i + 1] == '&' ? "&" : "_";
-            if (strText[i + 1] == '&') {
-                ++i;
-            }
-        } else if (c == '_') {
-            strOut += "__";
-        } else {
-            strOut += c;
-        }
-    }
-    return strOut;
-}
-
-uint32_t ToColorRef(const GdkRGBA& rgba) {
-    auto channel = [](double d) { return static_cast<uint32_t>(d * 255.0 + 0.5) & 0xFFu; };
-    return channel(rgba.red) | channel(rgba.green) << 8 | channel(rgba.blue) << 16;
-}
-
-// One style sheet for the whole program: the layouts' dialog font for labels and
-// buttons, and the recessed one-pixel frame of the status labels.
-std::string FontClassFor(const CWindowTemplate& layout) {
-    static std::map<std::string, std::string> s_Classes;
-    const std::string strKey =
-        MapFace(layout.m_strFace) + "/" + std::to_string(layout.m_nPointSize);
-    if (auto it = s_Classes.find(strKey); it != s_Classes.end()) {
-        return it->second;
-    }
-    const std::string strClass = "tolvesk-font-" + std::to_string(s_Classes.size());
-    const std::string strCss = "." + strClass + " label, ." + strClass +
-                               " button { font-family: \"" + MapFace(layout.m_strFace) +
-                               "\"; font-size: " + std::to_string(layout.m_nPointSize) + "pt; }\n";
-    GtkCssProvider* pProvider = gtk_css_provider_new();
-    gtk_css_provider_load_from_data(pProvider, strCss.c_str(), -1, nullptr);
-    gtk_style_context_add_provider_for_screen(gdk_screen_get_default(),
-                                              GTK_STYLE_PROVIDER(pProvider),
-                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    g_object_unref(pProvider);
-    return s_Classes[strKey] = strClass;
-}
-
-void InstallFrameStyle() {
-    static bool s_bDone = false;
-    if (s_bDone) {
-        return;
-    }
-    s_bDone = true;
-    static const char kCss[] =
-        "frame.tolvesk-sunken > border { border-style: solid; border-width: 1px;"
-        " border-color: #a0a0a0 #ffffff #ffffff #a0a0a0; border-radius: 0; }\n"
-        "frame.tolvesk-sunken label { padding: 0 2px; min-height: 0; }\n"
-        "button.tolvesk-menu-button { padding: 2px; min-width: 0; min-height: 0; }\n";
-    GtkCssProvider* pProvider = gtk_css_provider_new();
-    gtk_css_provider_load_from_data(pProvider, kCss, -1, nullptr);
-    gtk_style_context_add_provider_for_screen(gdk_screen_get_default(),
-                                              GTK_STYLE_PROVIDER(pProvider),
-                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    g_object_unref(pProvider);
-}
 
 } // namespace
 
 struct CWindowHost::CImpl {
-    // Invalidations may come from the game thread. They collect here under a lock and
-    // reach the window thread through the main context; the window may be gone by then.
-    struct CUpdateQueue {
-        std::mutex m_cs;
-        cairo_region_t* m_pPending = cairo_region_create();
-        bool m_bErase = false;
-        bool m_bQueued = false;
-        CImpl* m_pImpl = nullptr;
-
-        ~CUpdateQueue() { cairo_region_destroy(m_pPending); }
-    };
     struct CControl {
         CWindowControl m_def;
         CIntRect m_rc;
@@ -146,26 +57,18 @@ struct CWindowHost::CImpl {
     GtkWidget* m_pHeader = nullptr;
     GtkWidget* m_pMenuButton = nullptr;
     GtkWidget* m_pMenuImage = nullptr;
-    GtkWidget* m_pMenu = nullptr;
-    GtkWidget* m_pCanvas = nullptr;
+    std::unique_ptr<CWindowMenu> m_pMenu;
+    std::unique_ptr<CWindowCanvas> m_pCanvas;
+    GtkWidget* m_pCanvasWidget = nullptr;
     std::map<GtkWidget*, CIntRect> m_Placement;
     std::vector<CIconImage> m_IconImages;
     const CWindowIcon* m_pSmallIcon = nullptr;
     const CWindowIcon* m_pBigIcon = nullptr;
-    int m_nStandardMenuItems = 0;
 
     std::map<int, guint> m_Timers;
     GMainLoop* m_pLoop = nullptr;
     bool m_bEnded = false;
     int m_nResult = 0;
-
-    std::shared_ptr<CUpdateQueue> m_pQueue = std::make_shared<CUpdateQueue>();
-    std::unique_ptr<CPaintDevice> m_pDevice;
-    cairo_region_t* m_pDirty = cairo_region_create();
-    bool m_bDirtyErase = false;
-    uint32_t m_crBackground = kFallbackBackground;
-
-    ~CImpl() { cairo_region_destroy(m_pDirty); }
 
     CControl* FindControl(int nId) {
         for (CControl& control : m_Controls) {
@@ -181,15 +84,11 @@ struct CWindowHost::CImpl {
     GtkWidget* MakeControlWidget(CControl& control);
     void RefreshIcons();
     void PopupMenu(GdkEvent* pEvent);
-    void AppendMenuEntry(GtkWidget* pItem, int nCommand);
-    void TakeUpdate(const cairo_region_t* pRegion, bool bErase);
-    void Paint(cairo_t* cr);
     bool OnKey(const GdkEventKey* pEvent);
     bool IsInClient(double x, double y) const {
         return x >= 0 && y >= 0 && x < m_nClientWidth && y < m_nClientHeight;
     }
 
-    static gboolean OnDeliverUpdates(gpointer pData);
     static gboolean OnTimerTick(gpointer pData);
 };
 
@@ -252,15 +151,20 @@ GtkWidget* CWindowHost::CImpl::MakeControlWidget(CControl& control) {
 }
 
 bool CWindowHost::CImpl::Build() {
-    InstallFrameStyle();
+    InstallWindowStyles();
     const CWindowTemplate& layout = *m_pLayout;
 
     m_pWindow = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(m_pWindow), layout.m_strCaption.c_str());
     gtk_window_set_resizable(GTK_WINDOW(m_pWindow), FALSE);
-    if (m_pParent != nullptr && m_pParent->m_pImpl->m_pWindow != nullptr) {
-        gtk_window_set_transient_for(GTK_WINDOW(m_pWindow),
-                                     GTK_WINDOW(m_pParent->m_pImpl->m_pWindow));
+    // With no owner given, the program's main window owns the box, as in any dialog.
+    CWindowHost* pOwner = m_pParent;
+    if (pOwner == nullptr && CWindowApp::GetApp() != nullptr &&
+        CWindowApp::GetApp()->m_pMainWnd != m_pHost) {
+        pOwner = CWindowApp::GetApp()->m_pMainWnd;
+    }
+    if (pOwner != nullptr && pOwner->m_pImpl->m_pWindow != nullptr) {
+        gtk_window_set_transient_for(GTK_WINDOW(m_pWindow), GTK_WINDOW(pOwner->m_pImpl->m_pWindow));
         gtk_window_set_position(GTK_WINDOW(m_pWindow), GTK_WIN_POS_CENTER_ON_PARENT);
         gtk_window_set_modal(GTK_WINDOW(m_pWindow), TRUE);
         gtk_window_set_destroy_with_parent(GTK_WINDOW(m_pWindow), TRUE);
@@ -270,7 +174,7 @@ bool CWindowHost::CImpl::Build() {
                                                         : GDK_WINDOW_TYPE_HINT_DIALOG);
     gtk_window_set_skip_taskbar_hint(GTK_WINDOW(m_pWindow), !layout.m_bAppWindow);
     gtk_style_context_add_class(gtk_widget_get_style_context(m_pWindow),
-                                FontClassFor(layout).c_str());
+                                DialogFontClass(layout).c_str());
 
     // The caption: the title, the close button and, at the left, the icon that opens
     // the window menu. There is no minimise or maximise button.
@@ -281,14 +185,8 @@ bool CWindowHost::CImpl::Build() {
     gtk_window_set_titlebar(GTK_WINDOW(m_pWindow), m_pHeader);
 
     if (layout.m_bWindowMenu) {
-        m_pMenu = gtk_menu_new();
-        gtk_menu_attach_to_widget(GTK_MENU(m_pMenu), m_pWindow, nullptr);
-        GtkWidget* pClose = gtk_menu_item_new_with_mnemonic("閉じる(_C)");
-        GtkWidget* pCloseLabel = gtk_bin_get_child(GTK_BIN(pClose));
-        gtk_accel_label_set_accel(GTK_ACCEL_LABEL(pCloseLabel), GDK_KEY_F4, GDK_MOD1_MASK);
-        AppendMenuEntry(pClose, kCommandClose);
-        m_nStandardMenuItems = 1;
-
+        m_pMenu = std::make_unique<CWindowMenu>(
+            m_pWindow, [this](int nCommand) { m_pHost->OnSysCommand(nCommand); });
         m_pMenuButton = gtk_button_new();
         gtk_widget_set_can_focus(m_pMenuButton, FALSE);
         gtk_button_set_relief(GTK_BUTTON(m_pMenuButton), GTK_RELIEF_NONE);
@@ -308,12 +206,11 @@ bool CWindowHost::CImpl::Build() {
 
     // The client area: the painted canvas under the visible controls.
     GtkWidget* pOverlay = gtk_overlay_new();
-    m_pCanvas = gtk_drawing_area_new();
-    gtk_widget_set_size_request(m_pCanvas, m_nClientWidth, m_nClientHeight);
-    gtk_widget_set_can_focus(m_pCanvas, TRUE);
-    gtk_widget_add_events(m_pCanvas, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
-                                         GDK_POINTER_MOTION_MASK);
-    gtk_container_add(GTK_CONTAINER(pOverlay), m_pCanvas);
+    m_pCanvasWidget = m_pCanvas->MakeWidget();
+    gtk_widget_set_can_focus(m_pCanvasWidget, TRUE);
+    gtk_widget_add_events(m_pCanvasWidget, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
+                                               GDK_POINTER_MOTION_MASK);
+    gtk_container_add(GTK_CONTAINER(pOverlay), m_pCanvasWidget);
 
     for (CControl& control : m_Controls) {
         if (!control.m_def.m_bVisible) {
@@ -353,15 +250,10 @@ bool CWindowHost::CImpl::Build() {
     GdkRGBA rgba;
     if (gtk_style_context_lookup_color(gtk_widget_get_style_context(m_pWindow), "theme_bg_color",
                                        &rgba)) {
-        m_crBackground = ToColorRef(rgba);
+        m_pCanvas->SetBackground(ToColourRef(rgba));
     }
 
-    g_signal_connect(m_pCanvas, "draw", ToCallback(+[](GtkWidget*, cairo_t* cr, gpointer pData) {
-                         static_cast<CImpl*>(pData)->Paint(cr);
-                         return TRUE;
-                     }),
-                     this);
-    g_signal_connect(m_pCanvas, "button-press-event",
+    g_signal_connect(m_pCanvasWidget, "button-press-event",
                      ToCallback(+[](GtkWidget*, GdkEventButton* pEvent, gpointer pData) {
                          auto* pImpl = static_cast<CImpl*>(pData);
                          // A double click is two presses, nothing more.
@@ -375,7 +267,7 @@ bool CWindowHost::CImpl::Build() {
                      this);
     // GTK keeps sending a pressed button's moves and its release to the window even
     // outside it; the game does not capture the mouse, so those are dropped here.
-    g_signal_connect(m_pCanvas, "button-release-event",
+    g_signal_connect(m_pCanvasWidget, "button-release-event",
                      ToCallback(+[](GtkWidget*, GdkEventButton* pEvent, gpointer pData) {
                          auto* pImpl = static_cast<CImpl*>(pData);
                          if (pEvent->button == 1 && pImpl->IsInClient(pEvent->x, pEvent->y)) {
@@ -385,7 +277,7 @@ bool CWindowHost::CImpl::Build() {
                          return TRUE;
                      }),
                      this);
-    g_signal_connect(m_pCanvas, "motion-notify-event",
+    g_signal_connect(m_pCanvasWidget, "motion-notify-event",
                      ToCallback(+[](GtkWidget*, GdkEventMotion* pEvent, gpointer pData) {
                          auto* pImpl = static_cast<CImpl*>(pData);
                          if (pImpl->IsInClient(pEvent->x, pEvent->y)) {
@@ -411,11 +303,6 @@ bool CWindowHost::CImpl::Build() {
                          static_cast<CImpl*>(pData)->RefreshIcons();
                      }),
                      this);
-
-    {
-        std::lock_guard<std::mutex> hold(m_pQueue->m_cs);
-        m_pQueue->m_pImpl = this;
-    }
     return true;
 }
 
@@ -424,21 +311,18 @@ void CWindowHost::CImpl::Destroy() {
         g_source_remove(nSource);
     }
     m_Timers.clear();
-    {
-        std::lock_guard<std::mutex> hold(m_pQueue->m_cs);
-        m_pQueue->m_pImpl = nullptr;
-    }
     if (m_pWindow != nullptr) {
+        m_pCanvas->ForgetWidget();
         gtk_widget_destroy(m_pWindow);
+        m_pMenu.reset();
         m_pWindow = nullptr;
-        m_pHeader = m_pMenuButton = m_pMenuImage = m_pMenu = m_pCanvas = nullptr;
+        m_pHeader = m_pMenuButton = m_pMenuImage = m_pCanvasWidget = nullptr;
         for (CControl& control : m_Controls) {
             control.m_pWidget = control.m_pText = nullptr;
         }
         m_Placement.clear();
         m_IconImages.clear();
     }
-    m_pDevice.reset();
 }
 
 void CWindowHost::CImpl::RefreshIcons() {
@@ -470,18 +354,7 @@ void CWindowHost::CImpl::RefreshIcons() {
     }
 }
 
-// ---- the window menu and the keyboard
-
-void CWindowHost::CImpl::AppendMenuEntry(GtkWidget* pItem, int nCommand) {
-    g_object_set_data(G_OBJECT(pItem), "tolvesk-command", GINT_TO_POINTER(nCommand));
-    g_signal_connect(pItem, "activate", ToCallback(+[](GtkMenuItem* pWidget, gpointer pData) {
-                         static_cast<CImpl*>(pData)->m_pHost->OnSysCommand(GPOINTER_TO_INT(
-                             g_object_get_data(G_OBJECT(pWidget), "tolvesk-command")));
-                     }),
-                     this);
-    gtk_widget_show(pItem);
-    gtk_menu_shell_append(GTK_MENU_SHELL(m_pMenu), pItem);
-}
+// ---- the keyboard
 
 void CWindowHost::CImpl::PopupMenu(GdkEvent* pEvent) {
     if (m_pMenu == nullptr) {
@@ -490,9 +363,7 @@ void CWindowHost::CImpl::PopupMenu(GdkEvent* pEvent) {
     GtkWidget* pAnchor = m_pMenuButton != nullptr && gtk_widget_get_visible(m_pMenuButton)
                              ? m_pMenuButton
                              : m_pHeader;
-    gtk_menu_popup_at_widget(GTK_MENU(m_pMenu), pAnchor, GDK_GRAVITY_SOUTH_WEST,
-                             GDK_GRAVITY_NORTH_WEST, pEvent);
-    gtk_menu_shell_select_first(GTK_MENU_SHELL(m_pMenu), FALSE);
+    m_pMenu->Popup(pAnchor, pEvent);
 }
 
 bool CWindowHost::CImpl::OnKey(const GdkEventKey* pEvent) {
@@ -535,75 +406,6 @@ bool CWindowHost::CImpl::OnKey(const GdkEventKey* pEvent) {
     return false;
 }
 
-// ---- invalidation and painting
-
-gboolean CWindowHost::CImpl::OnDeliverUpdates(gpointer pData) {
-    auto& pQueue = *static_cast<std::shared_ptr<CImpl::CUpdateQueue>*>(pData);
-    cairo_region_t* pRegion = nullptr;
-    bool bErase = false;
-    CImpl* pImpl = nullptr;
-    {
-        std::lock_guard<std::mutex> hold(pQueue->m_cs);
-        pQueue->m_bQueued = false;
-        pImpl = pQueue->m_pImpl;
-        pRegion = pQueue->m_pPending;
-        pQueue->m_pPending = cairo_region_create();
-        bErase = pQueue->m_bErase;
-        pQueue->m_bErase = false;
-    }
-    if (pImpl != nullptr) {
-        pImpl->TakeUpdate(pRegion, bErase);
-    }
-    cairo_region_destroy(pRegion);
-    return G_SOURCE_REMOVE;
-}
-
-void CWindowHost::CImpl::TakeUpdate(const cairo_region_t* pRegion, bool bErase) {
-    cairo_region_union(m_pDirty, pRegion);
-    m_bDirtyErase = m_bDirtyErase || bErase;
-    if (m_pCanvas != nullptr) {
-        gtk_widget_queue_draw_region(m_pCanvas, pRegion);
-    }
-}
-
-void CWindowHost::CImpl::Paint(cairo_t* cr) {
-    const int nScale = gtk_widget_get_scale_factor(m_pCanvas);
-    if (m_pDevice == nullptr || m_pDevice->GetScale() != nScale) {
-        // A new buffer (first paint, or the window moved to a screen of another scale)
-        // holds nothing yet: all of it is painted afresh.
-        m_pDevice = std::make_unique<CPaintDevice>(m_nClientWidth, m_nClientHeight, nScale);
-        const cairo_rectangle_int_t all{0, 0, m_nClientWidth, m_nClientHeight};
-        cairo_region_union_rectangle(m_pDirty, &all);
-        m_bDirtyErase = true;
-    }
-    if (!cairo_region_is_empty(m_pDirty)) {
-        std::vector<CIntRect> rects;
-        const int nRects = cairo_region_num_rectangles(m_pDirty);
-        for (int i = 0; i < nRects; ++i) {
-            cairo_rectangle_int_t rc;
-            cairo_region_get_rectangle(m_pDirty, i, &rc);
-            rects.push_back(CIntRect{rc.x, rc.y, rc.x + rc.width, rc.y + rc.height});
-        }
-        // An erase, asked for by any invalidation since the last pass, clears the whole
-        // update region to the window's background before the picture is drawn.
-        if (m_bDirtyErase) {
-            for (const CIntRect& rc : rects) {
-                m_pDevice->FillSolid(rc, m_crBackground);
-            }
-        }
-        cairo_region_destroy(m_pDirty);
-        m_pDirty = cairo_region_create();
-        m_bDirtyErase = false;
-
-        m_pDevice->SetClipRects(rects);
-        m_pHost->OnPaint(*m_pDevice);
-        m_pDevice->ResetClip();
-    }
-    cairo_surface_flush(m_pDevice->GetSurface());
-    cairo_set_source_surface(cr, m_pDevice->GetSurface(), 0, 0);
-    cairo_paint(cr);
-}
-
 gboolean CWindowHost::CImpl::OnTimerTick(gpointer pData) {
     auto* pTimer = static_cast<CTimer*>(pData);
     pTimer->m_pImpl->m_pHost->OnTimer(pTimer->m_nId);
@@ -616,6 +418,7 @@ CWindowHost::CWindowHost(int nTemplateId, CWindowHost* pParent) : m_pImpl(new CI
     m_pImpl->m_pHost = this;
     m_pImpl->m_pParent = pParent;
     m_pImpl->m_pLayout = FindWindowTemplate(nTemplateId);
+    // A missing layout gives a window of no size, which DoModal refuses to show.
     if (m_pImpl->m_pLayout != nullptr) {
         m_pImpl->m_nClientWidth = DialogUnitsToPixels(m_pImpl->m_pLayout->m_nWidth);
         m_pImpl->m_nClientHeight = DialogUnitsToPixels(m_pImpl->m_pLayout->m_nHeight);
@@ -628,6 +431,9 @@ CWindowHost::CWindowHost(int nTemplateId, CWindowHost* pParent) : m_pImpl(new CI
             m_pImpl->m_Controls.push_back(std::move(control));
         }
     }
+    m_pImpl->m_pCanvas =
+        std::make_unique<CWindowCanvas>(m_pImpl->m_nClientWidth, m_pImpl->m_nClientHeight,
+                                        [this](CPaintDevice& dc) { OnPaint(dc); });
 }
 
 CWindowHost::~CWindowHost() {
@@ -643,7 +449,7 @@ int CWindowHost::DoModal() {
     InvalidateClient(true);
     if (OnInitDialog()) {
         // The first control the player can use takes the focus; with none, the window.
-        GtkWidget* pFocus = m_pImpl->m_pCanvas;
+        GtkWidget* pFocus = m_pImpl->m_pCanvasWidget;
         for (const CImpl::CControl& control : m_pImpl->m_Controls) {
             if (control.m_pWidget != nullptr && control.m_bEnabled &&
                 (control.m_def.m_nKind == EWindowControlKind::kButton ||
@@ -685,23 +491,7 @@ void CWindowHost::EndDialog(int nResult) {
 }
 
 void CWindowHost::InvalidateRect(const CIntRect& rc, bool bErase) {
-    const CIntRect rcClip = RectIntersection(rc, GetClientRect());
-    if (RectIsEmpty(rcClip)) {
-        return;
-    }
-    std::shared_ptr<CImpl::CUpdateQueue> pQueue = m_pImpl->m_pQueue;
-    std::lock_guard<std::mutex> hold(pQueue->m_cs);
-    const cairo_rectangle_int_t area{rcClip.left, rcClip.top, rcClip.Width(), rcClip.Height()};
-    cairo_region_union_rectangle(pQueue->m_pPending, &area);
-    pQueue->m_bErase = pQueue->m_bErase || bErase;
-    if (!pQueue->m_bQueued) {
-        // Many invalidations before the window thread gets round to them make one pass.
-        pQueue->m_bQueued = true;
-        g_idle_add_full(G_PRIORITY_HIGH_IDLE, &CImpl::OnDeliverUpdates,
-                        new std::shared_ptr<CImpl::CUpdateQueue>(pQueue), [](gpointer pData) {
-                            delete static_cast<std::shared_ptr<CImpl::CUpdateQueue>*>(pData);
-                        });
-    }
+    m_pImpl->m_pCanvas->Invalidate(rc, bErase);
 }
 
 void CWindowHost::InvalidateClient(bool bErase) {
@@ -783,8 +573,8 @@ void CWindowHost::KillTimer(int nId) {
 }
 
 void CWindowHost::SetFocusToWindow() {
-    if (m_pImpl->m_pCanvas != nullptr) {
-        gtk_widget_grab_focus(m_pImpl->m_pCanvas);
+    if (m_pImpl->m_pCanvasWidget != nullptr) {
+        gtk_widget_grab_focus(m_pImpl->m_pCanvasWidget);
     }
 }
 
@@ -794,16 +584,13 @@ bool CWindowHost::HasWindowMenu() const {
 
 void CWindowHost::AppendMenuSeparator() {
     if (m_pImpl->m_pMenu != nullptr) {
-        GtkWidget* pItem = gtk_separator_menu_item_new();
-        gtk_widget_show(pItem);
-        gtk_menu_shell_append(GTK_MENU_SHELL(m_pImpl->m_pMenu), pItem);
+        m_pImpl->m_pMenu->AppendSeparator();
     }
 }
 
 void CWindowHost::AppendMenuItem(int nCommand, const std::string& strText) {
     if (m_pImpl->m_pMenu != nullptr) {
-        m_pImpl->AppendMenuEntry(gtk_menu_item_new_with_mnemonic(ToMnemonic(strText).c_str()),
-                                 nCommand);
+        m_pImpl->m_pMenu->AppendItem(nCommand, strText);
     }
 }
 

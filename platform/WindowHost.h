@@ -12,6 +12,7 @@
 
 #include "platform/Geometry.h"
 #include "platform/OwnerWindow.h"
+#include "platform/WindowMenu.h"
 
 class CPaintDevice;
 class CWindowDataExchange;
@@ -23,10 +24,11 @@ public:
     static constexpr int kIdCancel = 2;
     static constexpr int kResultFailed = -1;
     // The window menu's own Close entry, also sent by the caption's close button.
-    static constexpr int kCommandClose = 0xF060;
+    static constexpr int kCommandClose = CWindowMenu::kCommandClose;
     static constexpr int kCommandMask = 0xFFF0;
 
-    // The layout with that id; a parent makes this window its modal child.
+    // The layout with that id. A window with an owner (given, or else the program's main
+    // window) is its modal child.
     explicit CWindowHost(int nTemplateId, CWindowHost* pParent = nullptr);
     ~CWindowHost() override;
     CWindowHost(const CWindowHost&) = delete;

@@ -5,6 +5,7 @@
 // not its scaled right edge.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -56,4 +57,24 @@ inline CIntRect ControlRectInPixels(const CWindowControl& control) {
     const int nTop = DialogUnitsToPixels(control.m_nY);
     return CIntRect{nLeft, nTop, nLeft + DialogUnitsToPixels(control.m_nWidth),
                     nTop + DialogUnitsToPixels(control.m_nHeight)};
+}
+
+// "&A" marks an access key in layouts and menus; GTK writes it "_A" (and "__" for a
+// real underscore). "&&" is a plain "&".
+inline std::string ToMnemonic(const std::string& strText) {
+    std::string strOut;
+    for (std::size_t i = 0; i < strText.size(); ++i) {
+        const char c = strText[i];
+        if (c == '&' && i + 1 < strText.size()) {
+            strOut += strText[i + 1] == '&' ? "&" : "_";
+            if (strText[i + 1] == '&') {
+                ++i;
+            }
+        } else if (c == '_') {
+            strOut += "__";
+        } else {
+            strOut += c;
+        }
+    }
+    return strOut;
 }

@@ -1,0 +1,56 @@
+// The painted client area of a window: a drawing area that shows a persistent back
+// buffer. Invalidations, from any thread, collect into an update region (with a flag
+// for erasing it first) and reach the window thread through the main context; there
+// one paint pass per frame erases what was asked, clips the buffer to the region, lets
+// the window paint and shows the buffer. The buffer is made at the window's scale
+// factor, so a HiDPI screen gets a sharp picture.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "platform/Geometry.h"
+
+class CPaintDevice;
+struct _GtkWidget;
+struct _cairo;
+struct _cairo_region;
+
+class CWindowCanvas {
+public:
+    using FPaint = std::function<void(CPaintDevice&)>;
+
+    CWindowCanvas(int nWidth, int nHeight, FPaint fnPaint);
+    ~CWindowCanvas();
+    CWindowCanvas(const CWindowCanvas&) = delete;
+    CWindowCanvas& operator=(const CWindowCanvas&) = delete;
+
+    // Window thread. The drawing area, made anew for each showing of the window; it
+    // belongs to the window it is put into, and ForgetWidget is called when that goes.
+    _GtkWidget* MakeWidget();
+    void ForgetWidget();
+    // The colour an erase fills with (0x00BBGGRR).
+    void SetBackground(uint32_t crBackground) { m_crBackground = crBackground; }
+
+    // Any thread; never waits for the paint. Only the part inside the client counts.
+    void Invalidate(const CIntRect& rc, bool bErase);
+
+private:
+    struct CQueue;
+
+    static int OnDeliver(void* pData);
+    static int OnDraw(_GtkWidget* pWidget, _cairo* cr, void* pData);
+    void TakeUpdate(const _cairo_region* pRegion, bool bErase);
+    void Paint(_cairo* cr);
+
+    const int m_nWidth;
+    const int m_nHeight;
+    const FPaint m_fnPaint;
+    std::shared_ptr<CQueue> m_pQueue;
+    _GtkWidget* m_pWidget = nullptr;
+    std::unique_ptr<CPaintDevice> m_pDevice;
+    _cairo_region* m_pDirty = nullptr;
+    bool m_bDirtyErase = false;
+    uint32_t m_crBackground = 0x00F0F0F0;
+};

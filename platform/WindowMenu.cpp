@@ -1,0 +1,46 @@
+#include "platform/WindowMenu.h"
+
+#include <gtk/gtk.h>
+
+#include "platform/WindowTemplate.h"
+
+namespace {
+constexpr char kCommandKey[] = "tolvesk-command";
+} // namespace
+
+CWindowMenu::CWindowMenu(GtkWidget* pWindow, FCommand fnCommand)
+    : m_pMenu(gtk_menu_new()), m_fnCommand(std::move(fnCommand)) {
+    gtk_menu_attach_to_widget(GTK_MENU(m_pMenu), pWindow, nullptr);
+    GtkWidget* pClose = gtk_menu_item_new_with_mnemonic("閉じる(_C)");
+    gtk_accel_label_set_accel(GTK_ACCEL_LABEL(gtk_bin_get_child(GTK_BIN(pClose))), GDK_KEY_F4,
+                              GDK_MOD1_MASK);
+    Append(pClose, kCommandClose);
+}
+
+void CWindowMenu::AppendSeparator() {
+    GtkWidget* pItem = gtk_separator_menu_item_new();
+    gtk_widget_show(pItem);
+    gtk_menu_shell_append(GTK_MENU_SHELL(m_pMenu), pItem);
+}
+
+void CWindowMenu::AppendItem(int nCommand, const std::string& strText) {
+    Append(gtk_menu_item_new_with_mnemonic(ToMnemonic(strText).c_str()), nCommand);
+}
+
+void CWindowMenu::Append(GtkWidget* pItem, int nCommand) {
+    g_object_set_data(G_OBJECT(pItem), kCommandKey, GINT_TO_POINTER(nCommand));
+    g_signal_connect(pItem, "activate", G_CALLBACK(&CWindowMenu::OnActivate), this);
+    gtk_widget_show(pItem);
+    gtk_menu_shell_append(GTK_MENU_SHELL(m_pMenu), pItem);
+}
+
+void CWindowMenu::OnActivate(GtkWidget* pItem, void* pData) {
+    auto* pMenu = static_cast<CWindowMenu*>(pData);
+    pMenu->m_fnCommand(GPOINTER_TO_INT(g_object_get_data(G_OBJECT(pItem), kCommandKey)));
+}
+
+void CWindowMenu::Popup(GtkWidget* pAnchor, GdkEvent* pEvent) {
+    gtk_menu_popup_at_widget(GTK_MENU(m_pMenu), pAnchor, GDK_GRAVITY_SOUTH_WEST,
+                             GDK_GRAVITY_NORTH_WEST, pEvent);
+    gtk_menu_shell_select_first(GTK_MENU_SHELL(m_pMenu), FALSE);
+}

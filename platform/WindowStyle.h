@@ -1,0 +1,20 @@
+// How the windows look: the layouts' dialog font on labels and buttons, the recessed
+// one-pixel frame of the status labels, and the theme's colours in the game's form.
+// Window thread only.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/WindowTemplate.h"
+
+// Installs the program's style sheet once; later calls do nothing.
+void InstallWindowStyles();
+// A layout face mapped to the installed IPA font of the same kind.
+std::string MapDialogFace(const std::string& strFace);
+// The style class that gives a window's labels and buttons its layout's font.
+std::string DialogFontClass(const CWindowTemplate& layout);
+// A theme colour as 0x00BBGGRR.
+uint32_t ToColourRef(const GdkRGBA& rgba);
