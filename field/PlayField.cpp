@@ -82,10 +82,16 @@ void CPlayField::Draw(CPaintDevice& dc, std::string strMessage) {
         DrawTitleButtons(dc, kButtonSize);
         return;
     }
+    // Only the Stop button lies outside the play area. The objects are cut at its edges:
+    // before the first game has placed them the bow and the target stand at the window's
+    // corner, and a shaft or a pulled string may reach past an edge, and none of that
+    // may mark the window around the play area when the whole window is repainted.
+    dc.PushClip(m_rcPlay);
     m_Bow.Draw(dc);
     DrawShafts(dc);
     m_Target.Draw(dc);
     DrawMessagePanel(dc, strMessage, kMessageSize, kMessageColour, kPanelColour);
+    dc.PopClip();
     DrawStopButton(dc, kButtonSize);
 }
 

@@ -5,17 +5,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <mutex>
 #include <utility>
+
+#include "platform/LineRuns.h"
 
 namespace {
 
 constexpr int kStockEmHeight = 12;
 constexpr double kOffSurface = 64.0;
-constexpr double kSampleNudge = 1.0 / 256.0;
 constexpr const char* kStockFamily = "IPAGothic";
 
 // The faces the game and its dialogs ask for, and the installed faces that stand in
@@ -46,37 +45,6 @@ PangoFontDescription* DescribeFont(const std::string& strFamily, int nEmHeight) 
     pango_font_description_set_absolute_size(
         pDescription, static_cast<double>(std::max(nEmHeight, 0)) * PANGO_SCALE);
     return pDescription;
-}
-
-// Liang-Barsky: cuts the segment to the box, keeping its direction. False when nothing
-// of it lies inside.
-bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double dMin, double dMaxX,
-                 double dMaxY) {
-    const double dx = x2 - x1;
-    const double dy = y2 - y1;
-    double t0 = 0.0;
-    double t1 = 1.0;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {x1 - dMin, dMaxX - x1, y1 - dMin, dMaxY - y1};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0.0) {
-            if (q[i] < 0.0)
-                return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0.0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-        if (t0 > t1)
-            return false;
-    }
-    x2 = x1 + t1 * dx;
-    y2 = y1 + t1 * dy;
-    x1 = x1 + t0 * dx;
-    y1 = y1 + t0 * dy;
-    return true;
 }
 
 // Pango would load the font configuration on a helper thread of its own and hand it
@@ -151,6 +119,26 @@ void CPaintDevice::SetClipRects(const std::vector<CIntRect>& rects) {
 void CPaintDevice::ResetClip() {
     cairo_reset_clip(m_pCairo);
     m_ClipRects.assign(1, CIntRect{0, 0, m_nWidth, m_nHeight});
+}
+
+void CPaintDevice::PushClip(const CIntRect& rc) {
+    cairo_save(m_pCairo);
+    ClipTo(rc);
+    std::vector<CIntRect> narrowed;
+    for (const CIntRect& rcClip : m_ClipRects) {
+        const CIntRect rcBoth = RectIntersection(rcClip, rc);
+        if (!RectIsEmpty(rcBoth))
+            narrowed.push_back(rcBoth);
+    }
+    m_PushedClips.push_back(std::exchange(m_ClipRects, std::move(narrowed)));
+}
+
+void CPaintDevice::PopClip() {
+    if (m_PushedClips.empty())
+        return;
+    cairo_restore(m_pCairo);
+    m_ClipRects = std::move(m_PushedClips.back());
+    m_PushedClips.pop_back();
 }
 
 void CPaintDevice::FillSolid(const CIntRect& rc, uint32_t crColour) {
@@ -420,117 +408,18 @@ void CPaintDevice::ClipTo(const CIntRect& rc) {
 }
 
 void CPaintDevice::StrokeThinLine(CIntPoint ptFrom, CIntPoint ptTo) {
-    // A 1-pixel line is the run of pixels nearest the ideal line, end point left out.
-    // Only the part over the surface is walked, so far-flung ends cost nothing.
-    const int64_t dx = int64_t{ptTo.x} - ptFrom.x;
-    const int64_t dy = int64_t{ptTo.y} - ptFrom.y;
-    const int64_t nMajor = std::max(std::llabs(dx), std::llabs(dy));
-    if (nMajor == 0)
-        return;
-    const bool bAlongX = std::llabs(dx) >= std::llabs(dy);
-    const int64_t nStart = bAlongX ? ptFrom.x : ptFrom.y;
-    const int64_t nStep = (bAlongX ? dx : dy) > 0 ? 1 : -1;
-    const int64_t nMinor = bAlongX ? dy : dx;
-    const int64_t nMinorStart = bAlongX ? ptFrom.y : ptFrom.x;
-    const int64_t nLimit = bAlongX ? m_nWidth : m_nHeight;
-
-    // Steps t = 0 .. nMajor - 1 put the major coordinate at nStart + t * nStep; keep
-    // those on the surface.
-    int64_t tFirst = 0;
-    int64_t tLast = nMajor - 1;
-    if (nStep > 0) {
-        tFirst = std::max(tFirst, -nStart);
-        tLast = std::min(tLast, nLimit - 1 - nStart);
-    } else {
-        tFirst = std::max(tFirst, nStart - (nLimit - 1));
-        tLast = std::min(tLast, nStart);
-    }
-    cairo_new_path(m_pCairo);
-    for (int64_t t = tFirst; t <= tLast; ++t) {
-        // Nearest minor coordinate, halves rounded away from the start.
-        const int64_t nNumerator = 2 * t * std::llabs(nMinor) + nMajor;
-        const int64_t nOffset = nNumerator / (2 * nMajor) * (nMinor < 0 ? -1 : 1);
-        const int64_t nMajorPos = nStart + t * nStep;
-        const int64_t nMinorPos = nMinorStart + nOffset;
-        if (bAlongX)
-            cairo_rectangle(m_pCairo, static_cast<double>(nMajorPos),
-                            static_cast<double>(nMinorPos), 1.0, 1.0);
-        else
-            cairo_rectangle(m_pCairo, static_cast<double>(nMinorPos),
-                            static_cast<double>(nMajorPos), 1.0, 1.0);
-    }
-    cairo_fill(m_pCairo);
-}
-
-void CPaintDevice::StrokeWideLine(CIntPoint ptFrom, CIntPoint ptTo, int nWidth) {
-    // A band of the pen's width along the line between pixel centres, with round ends:
-    // every pixel whose centre lies inside it, found row by row and filled as one run
-    // per row. A segment reaching far off the surface is cut first; its cut end is out
-    // of sight.
-    double x1 = ptFrom.x + 0.5;
-    double y1 = ptFrom.y + 0.5;
-    double x2 = ptTo.x + 0.5;
-    double y2 = ptTo.y + 0.5;
-    const double r = nWidth / 2.0;
-    const double dMargin = nWidth + 2.0;
-    if (!ClipSegment(x1, y1, x2, y2, -dMargin, m_nWidth + dMargin, m_nHeight + dMargin))
-        return;
-    const double dx = x2 - x1;
-    const double dy = y2 - y1;
-    const double dLength = std::hypot(dx, dy);
-
-    const int nFirstRow = std::max(TruncToInt(std::floor(std::min(y1, y2) - r)), 0);
-    const int nLastRow = std::min(TruncToInt(std::ceil(std::max(y1, y2) + r)), m_nHeight - 1);
-    if (nFirstRow > nLastRow)
-        return;
     const uint32_t nPixel = OpaquePixel(MixColour(m_pPen->crColour));
     cairo_surface_flush(m_pSurface);
-    for (int nRow = nFirstRow; nRow <= nLastRow; ++nRow) {
-        // Centres are sampled a hair below and right of the middle, so a band edge that
-        // runs exactly through a row of centres takes one side of it, not both.
-        const double Y = nRow + 0.5 + kSampleNudge;
-        double dLo = std::numeric_limits<double>::infinity();
-        double dHi = -dLo;
-        for (const double* p : {&x1, &x2}) {
-            const double py = p == &x1 ? y1 : y2;
-            const double dRise = Y - py;
-            if (std::fabs(dRise) < r) {
-                const double h = std::sqrt(r * r - dRise * dRise);
-                dLo = std::min(dLo, *p - h);
-                dHi = std::max(dHi, *p + h);
-            }
-        }
-        if (dLength > 0.0) {
-            // Along the line 0 <= u <= length, across it |v| < r; both are linear in X.
-            double dBandLo = -std::numeric_limits<double>::infinity();
-            double dBandHi = -dBandLo;
-            auto narrow = [&](double a, double b, double lo, double hi) {
-                if (a == 0.0) {
-                    if (b < lo || b > hi)
-                        dBandHi = -std::numeric_limits<double>::infinity();
-                    return;
-                }
-                const double e1 = (lo - b) / a;
-                const double e2 = (hi - b) / a;
-                dBandLo = std::max(dBandLo, std::min(e1, e2));
-                dBandHi = std::min(dBandHi, std::max(e1, e2));
-            };
-            narrow(dx / dLength, (-x1 * dx + (Y - y1) * dy) / dLength, 0.0, dLength);
-            narrow(dy / dLength, (-x1 * dy - (Y - y1) * dx) / dLength, -r, r);
-            if (dBandLo < dBandHi) {
-                dLo = std::min(dLo, dBandLo);
-                dHi = std::max(dHi, dBandHi);
-            }
-        }
-        if (!(dLo < dHi))
-            continue;
-        // Columns whose nudged centre lies strictly inside (lo, hi).
-        const double dFirst = std::floor(dLo - 0.5 - kSampleNudge) + 1.0;
-        const double dLast = std::ceil(dHi - 0.5 - kSampleNudge) - 1.0;
-        const int nLeft = TruncToInt(std::max(dFirst, 0.0));
-        const int nRight = TruncToInt(std::min(dLast, m_nWidth - 1.0));
-        PutRun(nRow, nLeft, nRight, nPixel);
-    }
+    CLineRuns::Thin(ptFrom, ptTo, m_nWidth, m_nHeight,
+                    [&](int nRow, int nFirst, int nLast) { PutRun(nRow, nFirst, nLast, nPixel); });
+    cairo_surface_mark_dirty(m_pSurface);
+}
+
+void CPaintDevice::StrokeWideLine(CIntPoint ptFrom, CIntPoint ptTo, int nPenWidth) {
+    const uint32_t nPixel = OpaquePixel(MixColour(m_pPen->crColour));
+    cairo_surface_flush(m_pSurface);
+    CLineRuns::Wide(ptFrom, ptTo, nPenWidth, m_nWidth, m_nHeight,
+                    [&](int nRow, int nFirst, int nLast) { PutRun(nRow, nFirst, nLast, nPixel); });
     cairo_surface_mark_dirty(m_pSurface);
 }
 

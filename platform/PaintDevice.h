@@ -8,8 +8,10 @@
 // DiscardPen and friends; neither is an object that is still selected.
 //
 // The surface is nWidth x nHeight client pixels at nScale device pixels each, so a
-// HiDPI window paints the same picture at twice the resolution. Shapes are drawn
-// without antialiasing so they land on whole client pixels; text is antialiased.
+// HiDPI window paints the same picture at twice the resolution. It starts transparent
+// black; the window erases what it needs. Shapes are drawn without antialiasing so they
+// land on whole client pixels (lines are set client pixel by client pixel, the same at
+// every scale); text is antialiased and drawn at the device's full resolution.
 //
 // One thread paints a device at a time.
 #pragma once
@@ -51,6 +53,9 @@ public:
     // Everything drawn afterwards is cut to the union of the rectangles.
     void SetClipRects(const std::vector<CIntRect>& rects);
     void ResetClip();
+    // Narrows the clip to rc until the matching PopClip; pairs nest.
+    void PushClip(const CIntRect& rc);
+    void PopClip();
     // A plain block of colour, no pen, no mix: for erasing.
     void FillSolid(const CIntRect& rc, uint32_t crColour);
 
@@ -138,6 +143,7 @@ private:
     std::vector<SLaidOutLine> m_LaidOut;
     // The visible part of the clip, kept for drawing that writes pixels directly.
     std::vector<CIntRect> m_ClipRects;
+    std::vector<std::vector<CIntRect>> m_PushedClips;
     size_t m_nNextToReplace = 0;
 
     CPaintPen m_StockPen{1, 0x000000};

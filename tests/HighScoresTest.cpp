@@ -143,6 +143,8 @@ TEST(HighScoresPlace, PlayerDataDirectory) {
 // An install the player cannot write to: the table moves to the player's data
 // directory, seeded from the read-only file; a writable install stays first choice.
 TEST_F(HighScoresTest, ReadOnlyInstallKeepsScoresPerPlayer) {
+    const char* pszOldData = std::getenv("XDG_DATA_HOME");
+    const std::string strOldData = pszOldData ? pszOldData : "";
     const std::string strInstall = m_Dir.File("install");
     const std::string strData = m_Dir.File("data");
     const auto [bRan, strFailure] = RunAsOrdinaryUser([&]() -> std::string {
@@ -186,7 +188,7 @@ TEST_F(HighScoresTest, ReadOnlyInstallKeepsScoresPerPlayer) {
               "player's file left alone");
         return strFailure;
     });
-    unsetenv("XDG_DATA_HOME");
+    pszOldData ? setenv("XDG_DATA_HOME", strOldData.c_str(), 1) : unsetenv("XDG_DATA_HOME");
     if (!bRan)
         GTEST_SKIP() << strFailure;
     EXPECT_EQ(strFailure, "");

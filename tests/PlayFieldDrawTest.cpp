@@ -100,6 +100,26 @@ TEST_F(CScreenTest, MessageBandIsSixtyRowsAroundTheMiddleRowRoundedDown) {
     EXPECT_GT(nGold, 50);
 }
 
+// Before the first game the bow and the target still stand at the window's corner, and
+// a string may be pulled out past the play area; the window around it stays as it was.
+TEST_F(CScreenTest, PlayScreenPaintsNothingOutsideThePlayAreaButTheStopButton) {
+    scenes::LayOut(m_field);
+    m_field.m_nMode = CScreenBase::kModePlay;
+    m_field.m_Bow.BeginDrag(0, 0);
+    m_field.m_Bow.SetDragPoint(400, 200);
+    m_field.AddFlying(scenes::NewShaft(640.0, 40.0, 5.0, -5.0));
+    Paint("ハイスコアです。260 点");
+    const CIntRect& rcPlay = scenes::kPlay;
+    const CIntRect kAround[] = {{0, 0, kClient.right, rcPlay.top},
+                                {0, rcPlay.top, rcPlay.left, kClient.bottom},
+                                {rcPlay.right, rcPlay.top, kClient.right, scenes::kStop.top},
+                                {rcPlay.left, rcPlay.bottom, scenes::kStop.left, kClient.bottom}};
+    for (const CIntRect& rc : kAround)
+        EXPECT_EQ(probe::CountOther(m_dc, rc, kWindow), 0)
+            << rc.left << "," << rc.top << "," << rc.right << "," << rc.bottom;
+    EXPECT_EQ(probe::Pixel(m_dc, 200, 112), 0x0000CCu) << "the string inside is drawn";
+}
+
 TEST_F(CScreenTest, EmptyButtonRectanglePaintsNothing) {
     scenes::SetUp(m_field, scenes::EScene::kTitle);
     m_field.m_rcStart = {};
