@@ -312,6 +312,9 @@ WILD_PULLS = [(-10, 120)] * 5
 def scenario_round(game):
     """A whole game: title screen, five shots, the result, the title again, Escape."""
     game.start()
+    # Desktops match the window to org.tolvesk.Tolvesk.desktop by its class.
+    wm_class = run(["xprop", "-id", game.wid, "WM_CLASS"])
+    check('"org.tolvesk.Tolvesk", "org.tolvesk.Tolvesk"' in wm_class, "window class: " + wm_class)
     check_title_screen(game, 150)
     start_game(game)
     for dx, dy in AIMED_PULLS:
