@@ -375,8 +375,15 @@ def scenario_version_box(game):
     game.key("a")
     wait_for(lambda: "Tolvesk Version 1.0" in texts(game.proc.pid, "label"), 5,
              "the version box")
-    game.screenshot("version-box")
-    # The game runs on behind the box.
+    before = game.screenshot("version-box")
+    # The game runs on behind the box: the target keeps swinging.
+    time.sleep(0.3)
+    after = game.screenshot("version-box-later")
+    ox, oy = game.origin
+    target_strip = (ox + 90, oy + 37, ox + 110, oy + 331)
+    check(any(before.at(x, y) != after.at(x, y) for y in range(target_strip[1], target_strip[3])
+              for x in range(target_strip[0], target_strip[2])),
+          "the game stood still behind the version box")
     game.shoot(-10, 120)  # ignored: the box takes the input
     time.sleep(0.5)
     check(labels(game.proc.pid).get("left") == "残り:5 本です。",
