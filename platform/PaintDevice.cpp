@@ -15,6 +15,8 @@ namespace {
 
 constexpr int kStockEmHeight = 12;
 constexpr double kOffSurface = 64.0;
+constexpr double kArcTolerance = 0.5;
+constexpr double kDefaultTolerance = 0.1;
 constexpr const char* kStockFamily = "IPAGothic";
 
 // The faces the game and its dialogs ask for, and the installed faces that stand in
@@ -277,7 +279,11 @@ void CPaintDevice::StrokeArc(const CIntRect& rcBox, CIntPoint ptStart, CIntPoint
     SetSourceColour(MixColour(m_pPen->crColour));
     cairo_set_line_width(m_pCairo, std::max(m_pPen->nWidth, 1));
     cairo_set_line_cap(m_pCairo, CAIRO_LINE_CAP_ROUND);
+    // Without antialiasing a curve flattened finer than half a pixel looks no different
+    // and only costs time.
+    cairo_set_tolerance(m_pCairo, kArcTolerance);
     cairo_stroke(m_pCairo);
+    cairo_set_tolerance(m_pCairo, kDefaultTolerance);
 }
 
 void CPaintDevice::PaintCentredLine(const CIntRect& rc, const std::string& strText) {
