@@ -312,6 +312,9 @@ WILD_PULLS = [(-10, 120)] * 5
 def scenario_round(game):
     """A whole game: title screen, five shots, the result, the title again, Escape."""
     game.start()
+    # Desktops match the window to org.tolvesk.Tolvesk.desktop by its class.
+    wm_class = run(["xprop", "-id", game.wid, "WM_CLASS"])
+    check('"org.tolvesk.Tolvesk", "org.tolvesk.Tolvesk"' in wm_class, "window class: " + wm_class)
     check_title_screen(game, 150)
     start_game(game)
     for dx, dy in AIMED_PULLS:
@@ -332,6 +335,10 @@ def scenario_round(game):
     check(1.2 <= back_after <= 3.5, "the title came back %.2f s after the result" % back_after)
     wait_for(lambda: labels(game.proc.pid).get("best") == "ハイスコア：%d" % best, 3,
              "the best-score label to show %d" % best)
+    # The title screen keeps showing the last game's figures.
+    check(labels(game.proc.pid) == {"best": "ハイスコア：%d" % best, "left": "残り:0 本です。",
+                                    "score": score_text},
+          "the labels after the game read %s" % labels(game.proc.pid))
     print("score %d, best %d, title back after %.2f s" % (score, best, back_after))
 
     game.focus()
@@ -426,9 +433,12 @@ def scenario_close_in_pause(game):
 
 
 def scenario_menu_close(game):
-    """The window menu's Close, from the keyboard, ends the program like Escape."""
+    """F1 is harmless; the window menu's Close, from the keyboard, ends the program like Escape."""
     game.start()
     game.focus()
+    game.key("F1")  # there is no help; the key does nothing
+    time.sleep(0.3)
+    check(game.proc.poll() is None and game.find_window() == game.wid, "F1 disturbed the game")
     game.key("F10")
     wait_for(lambda: find_node(game.proc.pid, "menu item", "閉じる(C)"), 5, "the window menu")
     game.key("c")
