@@ -68,9 +68,11 @@ void CLineRuns::Thin(CIntPoint ptFrom, CIntPoint ptTo, int nWidth, int nHeight, 
         tLast = std::min(tLast, nStart);
     }
     for (int64_t t = tFirst; t <= tLast; ++t) {
-        // Nearest minor coordinate, halves rounded away from the start.
-        const int64_t nNumerator = 2 * t * std::llabs(nMinor) + nMajor;
-        const int64_t nOffset = nNumerator / (2 * nMajor) * (nMinor < 0 ? -1 : 1);
+        // Nearest minor coordinate, halves rounded away from the start. A line between
+        // the far ends of the 32-bit range needs more than 64 bits for the product.
+        const __int128 nNumerator = __int128{2} * t * std::llabs(nMinor) + nMajor;
+        const int64_t nOffset =
+            static_cast<int64_t>(nNumerator / (__int128{2} * nMajor)) * (nMinor < 0 ? -1 : 1);
         const int64_t nMajorPos = nStart + t * nStep;
         const int64_t nMinorPos = nMinorStart + nOffset;
         const int64_t x = bAlongX ? nMajorPos : nMinorPos;

@@ -15,6 +15,8 @@ namespace {
 
 constexpr int kStockEmHeight = 12;
 constexpr double kOffSurface = 64.0;
+constexpr double kArcTolerance = 0.5;
+constexpr double kDefaultTolerance = 0.1;
 constexpr const char* kStockFamily = "IPAGothic";
 
 // The faces the game and its dialogs ask for, and the installed faces that stand in
@@ -145,7 +147,8 @@ void CPaintDevice::FillSolid(const CIntRect& rc, uint32_t crColour) {
     if (rc.right <= rc.left || rc.bottom <= rc.top)
         return;
     SetSourceColour(crColour);
-    FillRect(rc.left, rc.top, rc.Width(), rc.Height());
+    FillRect(rc.left, rc.top, static_cast<double>(int64_t{rc.right} - rc.left),
+             static_cast<double>(int64_t{rc.bottom} - rc.top));
 }
 
 CPaintPen* CPaintDevice::MakePen(int nWidth, uint32_t crColour) {
@@ -277,15 +280,19 @@ void CPaintDevice::StrokeArc(const CIntRect& rcBox, CIntPoint ptStart, CIntPoint
     SetSourceColour(MixColour(m_pPen->crColour));
     cairo_set_line_width(m_pCairo, std::max(m_pPen->nWidth, 1));
     cairo_set_line_cap(m_pCairo, CAIRO_LINE_CAP_ROUND);
+    // Without antialiasing a curve flattened finer than half a pixel looks no different
+    // and only costs time.
+    cairo_set_tolerance(m_pCairo, kArcTolerance);
     cairo_stroke(m_pCairo);
+    cairo_set_tolerance(m_pCairo, kDefaultTolerance);
 }
 
 void CPaintDevice::PaintCentredLine(const CIntRect& rc, const std::string& strText) {
     if (strText.empty() || rc.right <= rc.left || rc.bottom <= rc.top)
         return;
     const SLaidOutLine& line = LayOutLine(strText);
-    const int64_t x = rc.left + (int64_t{rc.Width()} - line.nWidth) / 2;
-    const int64_t y = rc.top + (int64_t{rc.Height()} - line.nHeight) / 2;
+    const int64_t x = rc.left + (int64_t{rc.right} - rc.left - line.nWidth) / 2;
+    const int64_t y = rc.top + (int64_t{rc.bottom} - rc.top - line.nHeight) / 2;
 
     cairo_save(m_pCairo);
     ClipTo(rc);
@@ -360,8 +367,8 @@ void CPaintDevice::PaintBitmap(const CIntRect& rcDest, int nWidth, int nHeight,
     cairo_save(m_pCairo);
     ClipTo(rcDest);
     cairo_translate(m_pCairo, rcDest.left, rcDest.top);
-    cairo_scale(m_pCairo, static_cast<double>(rcDest.Width()) / nWidth,
-                static_cast<double>(rcDest.Height()) / nHeight);
+    cairo_scale(m_pCairo, (static_cast<double>(rcDest.right) - rcDest.left) / nWidth,
+                (static_cast<double>(rcDest.bottom) - rcDest.top) / nHeight);
     cairo_set_source_surface(m_pCairo, pImage, 0.0, 0.0);
     cairo_pattern_set_filter(cairo_get_source(m_pCairo), CAIRO_FILTER_NEAREST);
     cairo_paint(m_pCairo);

@@ -97,3 +97,42 @@ TEST(PaintDeviceTest, JapaneseTextOfTheGameHasEveryGlyphInBothFaces) {
 }
 
 } // namespace
+
+namespace {
+
+// Coordinates at the ends of the 32-bit range (a shaft flung far away) paint what lands
+// on the surface and nothing else, and never overflow on the way.
+TEST(PaintDeviceTest, FarFlungCoordinatesPaintOnlyWhatLandsOnTheSurface) {
+    constexpr int32_t kMin = INT32_MIN;
+    constexpr int32_t kMax = INT32_MAX;
+    const struct {
+        CIntPoint ptFrom;
+        CIntPoint ptTo;
+        bool bCrosses;
+    } kLines[] = {
+        {{kMin, kMin}, {kMax, kMax}, true},
+        {{kMax, 5}, {kMin, 5}, true},
+        {{kMin, kMax}, {kMin + 1, kMin}, false},
+        {{5, 5}, {kMax, kMin}, true},
+    };
+    for (int nPenWidth : {1, 3}) {
+        for (const auto& line : kLines) {
+            CPaintDevice dc(20, 20);
+            CPaintPen* pOld = dc.UsePen(dc.MakePen(nPenWidth, kInk));
+            dc.MovePenTo(line.ptFrom.x, line.ptFrom.y);
+            dc.StrokeTo(line.ptTo.x, line.ptTo.y);
+            dc.DiscardPen(dc.UsePen(pOld));
+            EXPECT_EQ(probe::CountOther(dc, {0, 0, 20, 20}, probe::kUnpainted) > 0, line.bCrosses)
+                << nPenWidth << ": " << line.ptFrom.x << "," << line.ptFrom.y;
+        }
+    }
+    CPaintDevice dc(20, 20, 2);
+    CPaintBrush* pOld = dc.UseBrush(dc.MakeBrush(kInk));
+    dc.PaintBox({kMin, kMin, kMax, kMax});
+    dc.DiscardBrush(dc.UseBrush(pOld));
+    EXPECT_EQ(probe::CountOther(dc, {0, 0, 20, 20}, kInk), 0);
+    dc.PaintCentredLine({kMin, kMin, kMax, kMax}, "Stop");
+    dc.PaintBitmap({kMin, kMin, kMax, kMax}, 1, 1, &kInk);
+}
+
+} // namespace
