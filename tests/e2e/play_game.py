@@ -56,7 +56,7 @@ class Failure(Exception):
 class Game:
     """The game process in a directory of its own, with its window and screenshots."""
 
-    def __init__(self, exe, artifacts, settings):
+    def __init__(self, exe, artifacts, settings, scale=1):
         self.dir = tempfile.mkdtemp(prefix="tolvesk-e2e-")
         self.exe = os.path.join(self.dir, "tolvesk")
         shutil.copy2(exe, self.exe)
@@ -65,6 +65,7 @@ class Game:
             with open(self.settings_path, "wb") as f:
                 f.write(settings)
         self.artifacts = artifacts
+        self.scale = scale
         self.shots = 0
         self.proc = None
         self.wid = None
@@ -72,7 +73,7 @@ class Game:
 
     def start(self):
         env = dict(os.environ)
-        env.update(GDK_SCALE="1", GDK_DPI_SCALE="1", GTK_THEME="Adwaita", GDK_BACKEND="x11",
+        env.update(GDK_SCALE=str(self.scale), GDK_DPI_SCALE="1", GTK_THEME="Adwaita", GDK_BACKEND="x11",
                    LANG="C.UTF-8", LC_ALL="C.UTF-8")
         env.pop("NO_AT_BRIDGE", None)
         self.proc = subprocess.Popen([self.exe], cwd="/", env=env)
@@ -95,10 +96,11 @@ class Game:
         return Picture(path)
 
     def find_play_area(self):
-        left_top = self.screenshot("find-play-area").find_black_rect(PLAY_W, PLAY_H)
+        k = self.scale
+        left_top = self.screenshot("find-play-area").find_black_rect(PLAY_W * k, PLAY_H * k)
         if left_top is None:
             return None
-        return (left_top[0] - PLAY_IN_CLIENT[0], left_top[1] - PLAY_IN_CLIENT[1])
+        return (left_top[0] - PLAY_IN_CLIENT[0] * k, left_top[1] - PLAY_IN_CLIENT[1] * k)
 
     def screen(self, x, y):
         return (self.origin[0] + x, self.origin[1] + y)
@@ -454,12 +456,34 @@ def scenario_menu_close(game):
           "Setting.ini changed:\n%r" % game.settings())
 
 
+def scenario_hidpi(game):
+    """At twice the pixels per point the picture is drawn at that resolution, not stretched."""
+    game.start()
+    pic = game.screenshot("hidpi-title")
+    ox, oy = game.origin
+    tl, tt, tr, tb = TITLE_BOX
+    # A 1x picture blown up to 2x is made of uniform 2 x 2 blocks; the title's
+    # antialiased letters drawn at 2x are not.
+    mixed = 0
+    for y in range(oy + 2 * tt, oy + 2 * tb, 2):
+        for x in range(ox + 2 * tl, ox + 2 * tr, 2):
+            block = {pic.at(x, y), pic.at(x + 1, y), pic.at(x, y + 1), pic.at(x + 1, y + 1)}
+            mixed += len(block) > 1
+    check(mixed > 100, "the title looks stretched (%d mixed 2 x 2 blocks)" % mixed)
+    check(pic.share_of(TITLE_FILL, (ox + 2 * tl + 8, oy + 2 * tt + 8, ox + 2 * tl + 40,
+                                    oy + 2 * tb - 8)) > 0.9, "no title box at 2x")
+    game.focus()
+    game.key("Escape")
+    check(game.wait_exit(5) == 0, "the game did not exit with 0")
+
+
 SCENARIOS = {
     "round": (scenario_round, True),
     "version-box": (scenario_version_box, True),
     "close-in-game": (scenario_close_in_game, True),
     "close-in-pause": (scenario_close_in_pause, False),
     "menu-close": (scenario_menu_close, True),
+    "hidpi": (scenario_hidpi, True),
 }
 
 
@@ -475,7 +499,7 @@ def main():
     os.makedirs(args.artifacts)
     scenario, with_settings = SCENARIOS[args.scenario]
     settings = b"\r\n".join(SETTINGS_LINES) + b"\r\n" if with_settings else None
-    game = Game(args.game, args.artifacts, settings)
+    game = Game(args.game, args.artifacts, settings, 2 if args.scenario == "hidpi" else 1)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     try:
         scenario(game)
