@@ -456,6 +456,27 @@ def scenario_menu_close(game):
           "Setting.ini changed:\n%r" % game.settings())
 
 
+def scenario_no_capture(game):
+    """A release outside the window is not seen: the drag stays open and the next release
+    inside the window looses the shaft."""
+    game.start()
+    start_game(game)
+    bx, by = game.screen(*BOW_IN_CLIENT)
+    outside_x = game.origin[0] + 900  # right of the 664-pixel client area
+    run(["xdotool", "mousemove", "--sync", str(bx), str(by), "mousedown", "1",
+         "mousemove", "--sync", str(bx + 60), str(by), "mousemove", "--sync", str(outside_x),
+         str(by), "mouseup", "1"])
+    time.sleep(0.6)
+    check(labels(game.proc.pid).get("left") == "残り:5 本です。",
+          "a release outside the window loosed a shaft")
+    game.click(BOW_IN_CLIENT[0] + 60, BOW_IN_CLIENT[1] + 100)
+    wait_for(lambda: labels(game.proc.pid).get("left") == "残り:4 本です。", 3,
+             "the next release inside the window to loose the shaft")
+    game.focus()
+    game.key("Escape")
+    check(game.wait_exit(5) == 0, "the game did not exit with 0")
+
+
 def scenario_hidpi(game):
     """At twice the pixels per point the picture is drawn at that resolution, not stretched."""
     game.start()
@@ -483,6 +504,7 @@ SCENARIOS = {
     "close-in-game": (scenario_close_in_game, True),
     "close-in-pause": (scenario_close_in_pause, False),
     "menu-close": (scenario_menu_close, True),
+    "no-capture": (scenario_no_capture, True),
     "hidpi": (scenario_hidpi, True),
 }
 
