@@ -30,6 +30,7 @@ PLAY_IN_CLIENT = (10, 37)  # the play area's top-left corner in client pixels
 BOW_IN_CLIENT = (553, 184)  # the bow's centre at the start of a game (right - 100, middle)
 START_IN_CLIENT = (331, 211)  # centres of the drawn buttons
 EXIT_IN_CLIENT = (333, 285)
+STOP_IN_CLIENT = (604, 352)
 TITLE_BOX = (172, 84, 487, 151)  # the title box in client pixels
 TITLE_FILL = (0xFF, 0xF0, 0xF0)
 BUTTON_FILL = (0xFA, 0xFA, 0xFA)
@@ -456,6 +457,23 @@ def scenario_menu_close(game):
           "Setting.ini changed:\n%r" % game.settings())
 
 
+def scenario_stop(game):
+    """Stop ends a game at once; the next Start plays a fresh one; Exit closes the window."""
+    game.start()
+    start_game(game)
+    game.shoot(*WILD_PULLS[0])
+    wait_for(lambda: labels(game.proc.pid).get("left") == "残り:4 本です。", 3, "a shot")
+    game.click(*STOP_IN_CLIENT)
+    wait_for(lambda: title_is_back(game), 3, "the title screen after Stop")
+    start_game(game)  # a fresh quiver of five
+    game.click(*STOP_IN_CLIENT)
+    wait_for(lambda: title_is_back(game), 3, "the title screen after the second Stop")
+    game.click(*EXIT_IN_CLIENT)
+    check(game.wait_exit(5) == 0, "Exit did not end the game with 0")
+    check(game.settings() == b"\r\n".join(SETTINGS_LINES) + b"\r\n",
+          "Setting.ini changed:\n%r" % game.settings())
+
+
 def scenario_no_capture(game):
     """A release outside the window is not seen: the drag stays open and the next release
     inside the window looses the shaft."""
@@ -504,6 +522,7 @@ SCENARIOS = {
     "close-in-game": (scenario_close_in_game, True),
     "close-in-pause": (scenario_close_in_pause, False),
     "menu-close": (scenario_menu_close, True),
+    "stop": (scenario_stop, True),
     "no-capture": (scenario_no_capture, True),
     "hidpi": (scenario_hidpi, True),
 }
