@@ -104,7 +104,8 @@ class Game:
         return (left_top[0] - PLAY_IN_CLIENT[0] * k, left_top[1] - PLAY_IN_CLIENT[1] * k)
 
     def screen(self, x, y):
-        return (self.origin[0] + x, self.origin[1] + y)
+        """Client pixels to screen pixels."""
+        return (self.origin[0] + x * self.scale, self.origin[1] + y * self.scale)
 
     def click(self, x, y):
         sx, sy = self.screen(x, y)
@@ -509,8 +510,13 @@ def scenario_hidpi(game):
             block = {pic.at(x, y), pic.at(x + 1, y), pic.at(x, y + 1), pic.at(x + 1, y + 1)}
             mixed += len(block) > 1
     check(mixed > 100, "the title looks stretched (%d mixed 2 x 2 blocks)" % mixed)
-    check(pic.share_of(TITLE_FILL, (ox + 2 * tl + 8, oy + 2 * tt + 8, ox + 2 * tl + 40,
-                                    oy + 2 * tb - 8)) > 0.9, "no title box at 2x")
+    title_strip = (ox + 2 * tl + 8, oy + 2 * tt + 8, ox + 2 * tl + 40, oy + 2 * tb - 8)
+    check(pic.share_of(TITLE_FILL, title_strip) > 0.9, "no title box at 2x")
+    # The mouse still speaks in client pixels: Start, clicked at its place on the screen,
+    # starts a game.
+    game.click(*START_IN_CLIENT)
+    wait_for(lambda: game.screenshot("hidpi-play").share_of(TITLE_FILL, title_strip) == 0, 5,
+             "the play screen at 2x")
     game.focus()
     game.key("Escape")
     check(game.wait_exit(5) == 0, "the game did not exit with 0")
