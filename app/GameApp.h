@@ -8,5 +8,5 @@ class CGameApp : public CWindowApp {
 public:
     bool InitInstance() override;
     // The game has no help pages, so F1 does nothing.
-    void OnHelp() override {}
+    void OnHelpKey() override {}
 };

@@ -35,8 +35,8 @@ void CMainDlg::DoDataExchange(CWindowDataExchange& dx) {
 bool CMainDlg::OnInitDialog() {
     CWindowHost::OnInitDialog();
     AddAboutEntry();
-    SetIcon(m_hIcon, true);
-    SetIcon(m_hIcon, false);
+    SetWindowIcon(m_hIcon, true);
+    SetWindowIcon(m_hIcon, false);
 
     const CIntRect rcPlay = GetControlRect(kIdPlayArea);
     m_PlayField.SetPlayArea(rcPlay);
@@ -49,8 +49,8 @@ bool CMainDlg::OnInitDialog() {
     m_GameTask.m_pPlayField = &m_PlayField;
     m_PlayField.SetTargetArea(rcPlay);
 
-    SetTimer(kTimerLabels, kLabelsPeriodMs);
-    SetTimer(kTimerFocus, kFocusPeriodMs);
+    StartTimer(kTimerLabels, kLabelsPeriodMs);
+    StartTimer(kTimerFocus, kFocusPeriodMs);
     return true;
 }
 
@@ -76,13 +76,13 @@ void CMainDlg::OnSysCommand(int nCommand) {
     }
 }
 
-void CMainDlg::OnCommand(int nId) {
+void CMainDlg::OnAction(int nId) {
     if (nId == kIdStart) {
         OnStart();
     } else if (nId == kIdStop) {
         OnStop();
     } else {
-        CWindowHost::OnCommand(nId);
+        CWindowHost::OnAction(nId);
     }
 }
 

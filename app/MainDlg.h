@@ -28,7 +28,7 @@ protected:
     bool OnInitDialog() override;
     void DoDataExchange(CWindowDataExchange& dx) override;
     void OnSysCommand(int nCommand) override;
-    void OnCommand(int nId) override;
+    void OnAction(int nId) override;
     void OnPaint(CPaintDevice& dc) override;
     void OnTimer(int nId) override;
     void OnLButtonDown(int x, int y) override;

@@ -15,7 +15,7 @@ public:
     // without any further message loop.
     virtual bool InitInstance() = 0;
     // F1 in any window of the program.
-    virtual void OnHelp() {}
+    virtual void OnHelpKey() {}
 
     static CWindowApp* GetApp();
     // Whether windows can be shown (a display was found at start-up).
@@ -25,5 +25,5 @@ public:
     // connects to the display and runs InitInstance. Returns the exit status.
     static int Run(int argc, char** argv, const char* pszDesktopId);
 
-    CWindowHost* m_pMainWnd = nullptr;
+    CWindowHost* m_pMainWindow = nullptr;
 };

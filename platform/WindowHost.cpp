@@ -125,7 +125,7 @@ GtkWidget* CWindowHost::CImpl::MakeControlWidget(CControl& control) {
         g_object_set_data(G_OBJECT(pButton), "tolvesk-id", GINT_TO_POINTER(nId));
         g_signal_connect(pButton, "clicked", ToCallback(+[](GtkButton* pWidget, gpointer pData) {
                              auto* pImpl = static_cast<CImpl*>(pData);
-                             pImpl->m_pHost->OnCommand(GPOINTER_TO_INT(
+                             pImpl->m_pHost->OnAction(GPOINTER_TO_INT(
                                  g_object_get_data(G_OBJECT(pWidget), "tolvesk-id")));
                          }),
                          this);
@@ -160,8 +160,8 @@ bool CWindowHost::CImpl::Build() {
     // With no owner given, the program's main window owns the box, as in any dialog.
     CWindowHost* pOwner = m_pParent;
     if (pOwner == nullptr && CWindowApp::GetApp() != nullptr &&
-        CWindowApp::GetApp()->m_pMainWnd != m_pHost) {
-        pOwner = CWindowApp::GetApp()->m_pMainWnd;
+        CWindowApp::GetApp()->m_pMainWindow != m_pHost) {
+        pOwner = CWindowApp::GetApp()->m_pMainWindow;
     }
     if (pOwner != nullptr && pOwner->m_pImpl->m_pWindow != nullptr) {
         gtk_window_set_transient_for(GTK_WINDOW(m_pWindow), GTK_WINDOW(pOwner->m_pImpl->m_pWindow));
@@ -370,7 +370,7 @@ bool CWindowHost::CImpl::OnKey(const GdkEventKey* pEvent) {
     const guint nMods = pEvent->state & gtk_accelerator_get_default_mod_mask();
     const guint nKey = pEvent->keyval;
     if (nMods == 0 && nKey == GDK_KEY_Escape) {
-        m_pHost->OnCommand(kIdCancel);
+        m_pHost->OnAction(kIdCancel);
         return true;
     }
     if ((nMods == GDK_MOD1_MASK && nKey == GDK_KEY_space) || (nMods == 0 && nKey == GDK_KEY_F10)) {
@@ -384,7 +384,7 @@ bool CWindowHost::CImpl::OnKey(const GdkEventKey* pEvent) {
     if (nMods == 0 && nKey == GDK_KEY_F1) {
         // The program has no help pages; its help command decides what F1 does.
         if (CWindowApp* pApp = CWindowApp::GetApp()) {
-            pApp->OnHelp();
+            pApp->OnHelpKey();
         }
         return true;
     }
@@ -397,7 +397,7 @@ bool CWindowHost::CImpl::OnKey(const GdkEventKey* pEvent) {
         for (const CControl& control : m_Controls) {
             if (control.m_def.m_nKind == EWindowControlKind::kDefaultButton &&
                 control.m_pWidget != nullptr && control.m_bEnabled) {
-                m_pHost->OnCommand(control.m_def.m_nId);
+                m_pHost->OnAction(control.m_def.m_nId);
                 return true;
             }
         }
@@ -482,7 +482,7 @@ int CWindowHost::DoModal() {
     return m_pImpl->m_nResult;
 }
 
-void CWindowHost::EndDialog(int nResult) {
+void CWindowHost::EndModal(int nResult) {
     m_pImpl->m_nResult = nResult;
     m_pImpl->m_bEnded = true;
     if (m_pImpl->m_pLoop != nullptr) {
@@ -495,7 +495,7 @@ void CWindowHost::InvalidateRect(const CIntRect& rc, bool bErase) {
 }
 
 void CWindowHost::InvalidateClient(bool bErase) {
-    InvalidateRect(GetClientRect(), bErase);
+    InvalidateRect(GetClientArea(), bErase);
 }
 
 bool CWindowHost::EnableControl(int nId, bool bEnable) {
@@ -515,7 +515,7 @@ CIntRect CWindowHost::GetControlRect(int nId) const {
     return pControl != nullptr ? pControl->m_rc : CIntRect{};
 }
 
-CIntRect CWindowHost::GetClientRect() const {
+CIntRect CWindowHost::GetClientArea() const {
     return CIntRect{0, 0, m_pImpl->m_nClientWidth, m_pImpl->m_nClientHeight};
 }
 
@@ -552,20 +552,20 @@ bool CWindowHost::UpdateData(bool bSaveAndValidate) {
     return true;
 }
 
-void CWindowHost::SetIcon(const CWindowIcon* pIcon, bool bBigIcon) {
+void CWindowHost::SetWindowIcon(const CWindowIcon* pIcon, bool bBigIcon) {
     (bBigIcon ? m_pImpl->m_pBigIcon : m_pImpl->m_pSmallIcon) = pIcon;
     m_pImpl->RefreshIcons();
 }
 
-void CWindowHost::SetTimer(int nId, int nElapseMs) {
-    KillTimer(nId);
+void CWindowHost::StartTimer(int nId, int nElapseMs) {
+    StopTimer(nId);
     m_pImpl->m_Timers[nId] =
         g_timeout_add_full(G_PRIORITY_DEFAULT, static_cast<guint>(nElapseMs), &CImpl::OnTimerTick,
                            new CImpl::CTimer{m_pImpl.get(), nId},
                            [](gpointer pData) { delete static_cast<CImpl::CTimer*>(pData); });
 }
 
-void CWindowHost::KillTimer(int nId) {
+void CWindowHost::StopTimer(int nId) {
     if (auto it = m_pImpl->m_Timers.find(nId); it != m_pImpl->m_Timers.end()) {
         g_source_remove(it->second);
         m_pImpl->m_Timers.erase(it);
@@ -594,7 +594,7 @@ void CWindowHost::AppendMenuItem(int nCommand, const std::string& strText) {
     }
 }
 
-void CWindowHost::OnCommand(int nId) {
+void CWindowHost::OnAction(int nId) {
     if (nId == kIdOk) {
         OnOK();
     } else if (nId == kIdCancel) {
@@ -604,15 +604,15 @@ void CWindowHost::OnCommand(int nId) {
 
 void CWindowHost::OnSysCommand(int nCommand) {
     if ((nCommand & kCommandMask) == kCommandClose) {
-        OnCommand(kIdCancel);
+        OnAction(kIdCancel);
     }
 }
 
 void CWindowHost::OnOK() {
     UpdateData(true);
-    EndDialog(kIdOk);
+    EndModal(kIdOk);
 }
 
 void CWindowHost::OnCancel() {
-    EndDialog(kIdCancel);
+    EndModal(kIdCancel);
 }

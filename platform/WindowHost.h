@@ -34,10 +34,10 @@ public:
     CWindowHost(const CWindowHost&) = delete;
     CWindowHost& operator=(const CWindowHost&) = delete;
 
-    // Shows the window and runs until EndDialog; returns EndDialog's result, or
+    // Shows the window and runs until EndModal; returns EndModal's result, or
     // kResultFailed at once when the window cannot be made.
     int DoModal();
-    void EndDialog(int nResult);
+    void EndModal(int nResult);
 
     void InvalidateRect(const CIntRect& rc, bool bErase) override;
     void InvalidateClient(bool bErase) override;
@@ -45,19 +45,19 @@ public:
 
     // The control's rectangle in client pixels; empty when the layout has no such control.
     CIntRect GetControlRect(int nId) const;
-    CIntRect GetClientRect() const;
+    CIntRect GetClientArea() const;
     std::string GetControlText(int nId) const;
     void SetControlText(int nId, const std::string& strText);
     // Copies the label texts out of the window (true) or into it (false).
     bool UpdateData(bool bSaveAndValidate = true);
 
-    void SetIcon(const CWindowIcon* pIcon, bool bBigIcon);
-    void SetTimer(int nId, int nElapseMs);
-    void KillTimer(int nId);
+    // The large icon is the one desktops show for the window; the small one sits on the
+    // caption's window-menu button.
+    void SetWindowIcon(const CWindowIcon* pIcon, bool bBigIcon);
+    void StartTimer(int nId, int nElapseMs);
+    void StopTimer(int nId);
     // Gives the keyboard focus to the window itself (not to one of its controls).
     void SetFocusToWindow();
-    // A window here is never shown as an icon: it has no minimise box.
-    bool IsIconic() const { return false; }
 
     bool HasWindowMenu() const;
     void AppendMenuSeparator();
@@ -76,7 +76,7 @@ protected:
     virtual void OnMouseMove(int, int) {}
     virtual void OnLButtonUp(int, int) {}
     // A visible button, Enter or Escape: kIdOk goes to OnOK, kIdCancel to OnCancel.
-    virtual void OnCommand(int nId);
+    virtual void OnAction(int nId);
     // A window-menu entry or the caption's close button.
     virtual void OnSysCommand(int nCommand);
     virtual void OnOK();
