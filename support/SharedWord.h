@@ -44,9 +44,6 @@ public:
         m_value.store(ToStorage(value), std::memory_order_relaxed);
         return *this;
     }
-    T Exchange(T value) noexcept {
-        return FromStorage(m_value.exchange(ToStorage(value), std::memory_order_relaxed));
-    }
 
 private:
     static constexpr Storage ToStorage(T value) noexcept {
