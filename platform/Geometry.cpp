@@ -9,14 +9,6 @@ int32_t ClampToInt32(int64_t nValue) {
                                                     std::numeric_limits<int32_t>::max()));
 }
 
-int32_t TruncToInt(double dValue) {
-    if (std::isnan(dValue))
-        return 0;
-    constexpr double kMin = std::numeric_limits<int32_t>::min();
-    constexpr double kMax = std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(std::clamp(std::trunc(dValue), kMin, kMax));
-}
-
 int32_t Midpoint(int32_t a, int32_t b) {
     return static_cast<int32_t>((static_cast<int64_t>(a) + b) / 2);
 }

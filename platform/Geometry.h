@@ -4,7 +4,10 @@
 // positive width and a positive height.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 struct CIntPoint {
     int32_t x = 0;
@@ -31,7 +34,14 @@ int32_t ClampToInt32(int64_t nValue);
 
 // Double to int the way every coordinate of the game converts: toward zero (2.9 gives
 // 2, -2.9 gives -2). Values beyond the 32-bit range saturate; NaN gives 0.
-int32_t TruncToInt(double dValue);
+// Inline: the line and paint code converts a few coordinates for every row it covers.
+inline int32_t TruncToInt(double dValue) {
+    if (std::isnan(dValue))
+        return 0;
+    constexpr double kMin = std::numeric_limits<int32_t>::min();
+    constexpr double kMax = std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(std::clamp(std::trunc(dValue), kMin, kMax));
+}
 
 // Integer midpoint (a + b) / 2, truncated toward zero, without overflow.
 int32_t Midpoint(int32_t a, int32_t b);

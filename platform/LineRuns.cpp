@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -95,7 +96,34 @@ void CLineRuns::Wide(CIntPoint ptFrom, CIntPoint ptTo, int nPenWidth, int nWidth
         return;
     const double dx = x2 - x1;
     const double dy = y2 - y1;
-    const double dLength = std::hypot(dx, dy);
+    const double dLengthSquared = dx * dx + dy * dy;
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+    // The band is the X between two pairs of edges, each a straight line X = a + b * (Y -
+    // y1): one pair across the segment at its two ends (0 <= along <= length), one pair
+    // beside it at the pen's half width (|across| < r). An upright or level segment has
+    // one pair that no X can leave, and a row either lies within it or misses the band.
+    struct SEdges {
+        bool bAnyX;     // the pair holds every X of a row ...
+        double dRiseLo; // ... whose Y - y1 lies in [dRiseLo, dRiseHi]
+        double dRiseHi;
+        double a1, a2, b; // else the X between a1 + b * rise and a2 + b * rise
+    };
+    SEdges along{};
+    SEdges across{};
+    if (dx != 0.0) {
+        along = {false, 0.0, 0.0, x1, x1 + dLengthSquared / dx, -dy / dx};
+    } else {
+        // Rows from y1 to y2 whichever way the segment runs.
+        along = {true, std::min(0.0, dy), std::max(0.0, dy), 0.0, 0.0, 0.0};
+    }
+    const double dLength = std::sqrt(dLengthSquared);
+    if (dy != 0.0) {
+        const double dHalf = r * dLength / dy;
+        across = {false, 0.0, 0.0, x1 - dHalf, x1 + dHalf, dx / dy};
+    } else {
+        across = {true, -r, r, 0.0, 0.0, 0.0};
+    }
 
     const int nFirstRow = std::max(TruncToInt(std::floor(std::min(y1, y2) - r)), 0);
     const int nLastRow = std::min(TruncToInt(std::ceil(std::max(y1, y2) + r)), nHeight - 1);
@@ -103,34 +131,32 @@ void CLineRuns::Wide(CIntPoint ptFrom, CIntPoint ptTo, int nPenWidth, int nWidth
         // Centres are sampled a hair below and right of the middle, so a band edge that
         // runs exactly through a row of centres takes one side of it, not both.
         const double Y = nRow + 0.5 + kSampleNudge;
-        double dLo = std::numeric_limits<double>::infinity();
-        double dHi = -dLo;
-        for (const double* p : {&x1, &x2}) {
-            const double py = p == &x1 ? y1 : y2;
+        double dLo = kInfinity;
+        double dHi = -kInfinity;
+        // The round ends.
+        for (const auto& [px, py] : {std::pair{x1, y1}, std::pair{x2, y2}}) {
             const double dRise = Y - py;
             if (std::fabs(dRise) < r) {
                 const double h = std::sqrt(r * r - dRise * dRise);
-                dLo = std::min(dLo, *p - h);
-                dHi = std::max(dHi, *p + h);
+                dLo = std::min(dLo, px - h);
+                dHi = std::max(dHi, px + h);
             }
         }
-        if (dLength > 0.0) {
-            // Along the line 0 <= u <= length, across it |v| < r; both are linear in X.
-            double dBandLo = -std::numeric_limits<double>::infinity();
-            double dBandHi = -dBandLo;
-            auto narrow = [&](double a, double b, double lo, double hi) {
-                if (a == 0.0) {
-                    if (b < lo || b > hi)
-                        dBandHi = -std::numeric_limits<double>::infinity();
-                    return;
+        if (dLengthSquared > 0.0) {
+            const double dRise = Y - y1;
+            double dBandLo = -kInfinity;
+            double dBandHi = kInfinity;
+            for (const SEdges& edges : {along, across}) {
+                if (edges.bAnyX) {
+                    if (dRise < edges.dRiseLo || dRise > edges.dRiseHi)
+                        dBandHi = -kInfinity;
+                    continue;
                 }
-                const double e1 = (lo - b) / a;
-                const double e2 = (hi - b) / a;
+                const double e1 = edges.a1 + edges.b * dRise;
+                const double e2 = edges.a2 + edges.b * dRise;
                 dBandLo = std::max(dBandLo, std::min(e1, e2));
                 dBandHi = std::min(dBandHi, std::max(e1, e2));
-            };
-            narrow(dx / dLength, (-x1 * dx + (Y - y1) * dy) / dLength, 0.0, dLength);
-            narrow(dy / dLength, (-x1 * dy - (Y - y1) * dx) / dLength, -r, r);
+            }
             if (dBandLo < dBandHi) {
                 dLo = std::min(dLo, dBandLo);
                 dHi = std::max(dHi, dBandHi);
