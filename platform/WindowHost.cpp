@@ -79,7 +79,11 @@ struct CWindowHost::CImpl {
         return nullptr;
     }
 
-    bool Build();
+    void Build();
+    void BuildFrame();
+    void BuildCaption();
+    void BuildClientArea();
+    void ConnectEvents();
     void Destroy();
     GtkWidget* MakeControlWidget(CControl& control);
     void RefreshIcons();
@@ -150,10 +154,17 @@ GtkWidget* CWindowHost::CImpl::MakeControlWidget(CControl& control) {
     return nullptr;
 }
 
-bool CWindowHost::CImpl::Build() {
+void CWindowHost::CImpl::Build() {
     InstallWindowStyles();
-    const CWindowTemplate& layout = *m_pLayout;
+    BuildFrame();
+    BuildCaption();
+    BuildClientArea();
+    ConnectEvents();
+}
 
+// The top-level window: its title, its owner and how the desktop should treat it.
+void CWindowHost::CImpl::BuildFrame() {
+    const CWindowTemplate& layout = *m_pLayout;
     m_pWindow = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(m_pWindow), layout.m_strCaption.c_str());
     gtk_window_set_resizable(GTK_WINDOW(m_pWindow), FALSE);
@@ -175,9 +186,12 @@ bool CWindowHost::CImpl::Build() {
     gtk_window_set_skip_taskbar_hint(GTK_WINDOW(m_pWindow), !layout.m_bAppWindow);
     gtk_style_context_add_class(gtk_widget_get_style_context(m_pWindow),
                                 DialogFontClass(layout).c_str());
+}
 
-    // The caption: the title, the close button and, at the left, the icon that opens
-    // the window menu. There is no minimise or maximise button.
+// The caption: the title, the close button and, at the left, the icon that opens the
+// window menu. There is no minimise or maximise button.
+void CWindowHost::CImpl::BuildCaption() {
+    const CWindowTemplate& layout = *m_pLayout;
     m_pHeader = gtk_header_bar_new();
     gtk_header_bar_set_title(GTK_HEADER_BAR(m_pHeader), layout.m_strCaption.c_str());
     gtk_header_bar_set_show_close_button(GTK_HEADER_BAR(m_pHeader), TRUE);
@@ -203,8 +217,11 @@ bool CWindowHost::CImpl::Build() {
         // Shown once the window has an icon to put on it.
         gtk_widget_set_no_show_all(m_pMenuButton, TRUE);
     }
+}
 
-    // The client area: the painted canvas under the visible controls.
+// The client area: the painted canvas under the visible controls, each control at its
+// layout rectangle.
+void CWindowHost::CImpl::BuildClientArea() {
     GtkWidget* pOverlay = gtk_overlay_new();
     m_pCanvasWidget = m_pCanvas->MakeWidget();
     gtk_widget_set_can_focus(m_pCanvasWidget, TRUE);
@@ -252,7 +269,11 @@ bool CWindowHost::CImpl::Build() {
                                        &rgba)) {
         m_pCanvas->SetBackground(ToColourRef(rgba));
     }
+}
 
+// Mouse buttons and moves in client pixels, keys, the close button and a change of
+// the screen's scale.
+void CWindowHost::CImpl::ConnectEvents() {
     g_signal_connect(m_pCanvasWidget, "button-press-event",
                      ToCallback(+[](GtkWidget*, GdkEventButton* pEvent, gpointer pData) {
                          auto* pImpl = static_cast<CImpl*>(pData);
@@ -303,7 +324,6 @@ bool CWindowHost::CImpl::Build() {
                          static_cast<CImpl*>(pData)->RefreshIcons();
                      }),
                      this);
-    return true;
 }
 
 void CWindowHost::CImpl::Destroy() {
