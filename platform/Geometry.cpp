@@ -1,7 +1,6 @@
 #include "platform/Geometry.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 int32_t ClampToInt32(int64_t nValue) {

@@ -51,7 +51,8 @@ PangoFontDescription* DescribeFont(const std::string& strFamily, int nEmHeight) 
 
 // Pango would load the font configuration on a helper thread of its own and hand it
 // over with locks no thread checker can see. Loading it here first, once, on the thread
-// that makes the first device, leaves that helper nothing to do.
+// that makes the first device, keeps the configuration itself out of that hand-over;
+// the helpers still match and sort font sets.
 void LoadFontConfiguration() {
     static std::once_flag s_once;
     std::call_once(s_once, [] { FcInit(); });
