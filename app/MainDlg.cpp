@@ -5,8 +5,8 @@
 #include "app/Resources.h"
 #include "app/Strings.h"
 #include "platform/PaintDevice.h"
-#include "platform/WindowDataExchange.h"
-#include "platform/WindowIcon.h"
+#include "platform/gtk/WindowDataExchange.h"
+#include "platform/gtk/WindowIcon.h"
 #include "platform/WindowResources.h"
 #include "store/HighScores.h"
 
