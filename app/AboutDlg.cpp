@@ -2,4 +2,4 @@
 
 #include "app/Resources.h"
 
-CAboutDlg::CAboutDlg() : CWindowHost(kTemplateAbout) {}
+CAboutDlg::CAboutDlg(CWindowHost* pOwner) : CWindowHost(kTemplateAbout, pOwner) {}

@@ -5,5 +5,6 @@
 
 class CAboutDlg : public CWindowHost {
 public:
-    CAboutDlg();
+    // A modal child of pOwner.
+    explicit CAboutDlg(CWindowHost* pOwner);
 };

@@ -12,12 +12,10 @@ bool CGameApp::InitInstance() {
     CHighScores::GetInstance()->Load();
     {
         CMainDlg dlg;
-        m_pMainWindow = &dlg;
         // The window has stopped its game before DoModal returns, so nothing else
         // touches the table while it is saved.
         dlg.DoModal();
         CHighScores::GetInstance()->Save();
-        m_pMainWindow = nullptr;
     }
     return false;
 }

@@ -7,6 +7,4 @@
 class CGameApp : public CWindowApp {
 public:
     bool InitInstance() override;
-    // The game has no help pages, so F1 does nothing.
-    void OnHelpKey() override {}
 };

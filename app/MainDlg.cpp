@@ -5,9 +5,9 @@
 #include "app/Resources.h"
 #include "app/Strings.h"
 #include "platform/PaintDevice.h"
+#include "platform/WindowResources.h"
 #include "platform/gtk/WindowDataExchange.h"
 #include "platform/gtk/WindowIcon.h"
-#include "platform/WindowResources.h"
 #include "store/HighScores.h"
 
 CMainDlg::CMainDlg() : CWindowHost(kTemplateMain) {
@@ -50,7 +50,7 @@ void CMainDlg::OnSysCommand(int nCommand) {
     if ((nCommand & kCommandMask) == kCommandAbout) {
         // The game goes on behind the box: the worker keeps playing and this window
         // keeps painting and refreshing its labels.
-        CAboutDlg dlgAbout;
+        CAboutDlg dlgAbout(this);
         dlgAbout.DoModal();
     } else {
         CWindowHost::OnSysCommand(nCommand);

@@ -4,7 +4,6 @@
 
 namespace {
 CWindowApp* s_pApp = nullptr;
-bool s_bHasDisplay = false;
 } // namespace
 
 CWindowApp::CWindowApp() {
@@ -17,21 +16,13 @@ CWindowApp::~CWindowApp() {
     }
 }
 
-CWindowApp* CWindowApp::GetApp() {
-    return s_pApp;
-}
-
-bool CWindowApp::HasDisplay() {
-    return s_bHasDisplay;
-}
-
 int CWindowApp::Run(int argc, char** argv, const char* pszDesktopId) {
     // The same name on X11 (WM_CLASS) and Wayland (app id) lets a desktop find the
     // program's .desktop file and icon for its window.
     g_set_prgname(pszDesktopId);
     // Without a display the program still loads and saves its table; the window simply
     // cannot be made, which DoModal reports to InitInstance.
-    s_bHasDisplay = gtk_init_check(&argc, &argv);
+    gtk_init_check(&argc, &argv);
     // Set after start-up, which would otherwise capitalise the name for the X11 class.
     gdk_set_program_class(pszDesktopId);
     if (s_pApp != nullptr) {

@@ -2,8 +2,6 @@
 // InitInstance runs the whole life of the program. main() hands control over with Run.
 #pragma once
 
-class CWindowHost;
-
 class CWindowApp {
 public:
     CWindowApp();
@@ -14,16 +12,7 @@ public:
     // Called once at start-up on the window thread. A false result ends the program
     // without any further message loop.
     virtual bool InitInstance() = 0;
-    // F1 in any window of the program.
-    virtual void OnHelpKey() {}
-
-    static CWindowApp* GetApp();
-    // Whether windows can be shown (a display was found at start-up).
-    static bool HasDisplay();
-
     // Sets the program's desktop id (which desktops match to its .desktop file),
     // connects to the display and runs InitInstance. Returns the exit status.
     static int Run(int argc, char** argv, const char* pszDesktopId);
-
-    CWindowHost* m_pMainWindow = nullptr;
 };

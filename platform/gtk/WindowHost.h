@@ -25,11 +25,11 @@ public:
     static constexpr int kResultFailed = -1;
     // The window menu's own Close entry, also sent by the caption's close button.
     static constexpr int kCommandClose = CWindowMenu::kCommandClose;
+    // The low four bits of a window-menu command are the system's own; compare the rest.
     static constexpr int kCommandMask = 0xFFF0;
 
-    // The layout with that id. A window with an owner (given, or else the program's main
-    // window) is its modal child.
-    explicit CWindowHost(int nTemplateId, CWindowHost* pParent = nullptr);
+    // The layout with that id. A window given an owner is its modal child.
+    explicit CWindowHost(int nTemplateId, CWindowHost* pOwner = nullptr);
     ~CWindowHost() override;
     CWindowHost(const CWindowHost&) = delete;
     CWindowHost& operator=(const CWindowHost&) = delete;
@@ -79,6 +79,8 @@ protected:
     virtual void OnAction(int nId);
     // A window-menu entry or the caption's close button.
     virtual void OnSysCommand(int nCommand);
+    // F1. A window without help pages leaves it doing nothing.
+    virtual void OnHelp() {}
     virtual void OnOK();
     virtual void OnCancel();
     // The modal run has ended and the window is about to go: the last moment to stop

@@ -52,6 +52,14 @@ const CWindowIcon* CWindowIcon::Load(int nId) {
     return (s_Icons[nId] = std::move(pIcon)).get();
 }
 
+void CWindowIcon::ShowIn(GtkWidget* pImage, int nSize, GtkWidget* pWindow) const {
+    const int nScale = gtk_widget_get_scale_factor(pWindow);
+    cairo_surface_t* pSurface = gdk_cairo_surface_create_from_pixbuf(
+        GetImage(nSize * nScale), nScale, gtk_widget_get_window(pWindow));
+    gtk_image_set_from_surface(GTK_IMAGE(pImage), pSurface);
+    cairo_surface_destroy(pSurface);
+}
+
 GdkPixbuf* CWindowIcon::GetImage(int nPixels) const {
     for (GdkPixbuf* pImage : m_Images) {
         if (gdk_pixbuf_get_width(pImage) == nPixels) {

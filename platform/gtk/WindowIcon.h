@@ -5,6 +5,7 @@
 #include <vector>
 
 struct _GdkPixbuf;
+struct _GtkWidget;
 
 class CWindowIcon {
 public:
@@ -15,6 +16,8 @@ public:
     // otherwise the next larger one scaled down. Owned by the icon.
     _GdkPixbuf* GetImage(int nPixels) const;
     const std::vector<_GdkPixbuf*>& GetImages() const { return m_Images; }
+    // Shows the icon in a GtkImage at nSize logical pixels, sharp at pWindow's scale.
+    void ShowIn(_GtkWidget* pImage, int nSize, _GtkWidget* pWindow) const;
 
 private:
     CWindowIcon() = default;

@@ -1,0 +1,67 @@
+#include "platform/gtk/WindowCaption.h"
+
+#include <gtk/gtk.h>
+
+#include "app/Strings.h"
+#include "platform/gtk/WindowIcon.h"
+
+namespace {
+constexpr int kMenuIconSize = 16;
+} // namespace
+
+CWindowCaption::CWindowCaption(GtkWidget* pWindow, const std::string& strTitle, bool bWindowMenu,
+                               CWindowMenu::FCommand fnCommand)
+    : m_pWindow(pWindow) {
+    m_pHeader = gtk_header_bar_new();
+    gtk_header_bar_set_title(GTK_HEADER_BAR(m_pHeader), strTitle.c_str());
+    gtk_header_bar_set_show_close_button(GTK_HEADER_BAR(m_pHeader), TRUE);
+    gtk_header_bar_set_decoration_layout(GTK_HEADER_BAR(m_pHeader), ":close");
+    gtk_window_set_titlebar(GTK_WINDOW(m_pWindow), m_pHeader);
+    if (!bWindowMenu) {
+        return;
+    }
+    m_pMenu = std::make_unique<CWindowMenu>(m_pWindow, std::move(fnCommand));
+    m_pMenuButton = gtk_button_new();
+    gtk_widget_set_can_focus(m_pMenuButton, FALSE);
+    gtk_button_set_relief(GTK_BUTTON(m_pMenuButton), GTK_RELIEF_NONE);
+    gtk_style_context_add_class(gtk_widget_get_style_context(m_pMenuButton), "tolvesk-menu-button");
+    atk_object_set_name(gtk_widget_get_accessible(m_pMenuButton),
+                        LoadString(kStringMenuButton).c_str());
+    m_pMenuImage = gtk_image_new();
+    gtk_container_add(GTK_CONTAINER(m_pMenuButton), m_pMenuImage);
+    gtk_header_bar_pack_start(GTK_HEADER_BAR(m_pHeader), m_pMenuButton);
+    g_signal_connect(m_pMenuButton, "clicked", G_CALLBACK(&CWindowCaption::OnMenuButtonClicked),
+                     this);
+    // Shown once the window has an icon to put on it.
+    gtk_widget_set_no_show_all(m_pMenuButton, TRUE);
+}
+
+void CWindowCaption::PopupMenu(GdkEvent* pEvent) {
+    if (m_pMenu == nullptr) {
+        return;
+    }
+    GtkWidget* pAnchor = m_pMenuButton != nullptr && gtk_widget_get_visible(m_pMenuButton)
+                             ? m_pMenuButton
+                             : m_pHeader;
+    m_pMenu->Popup(pAnchor, pEvent);
+}
+
+void CWindowCaption::ShowIcons(const CWindowIcon* pSmallIcon, const CWindowIcon* pBigIcon) {
+    if (pSmallIcon != nullptr && m_pMenuImage != nullptr) {
+        pSmallIcon->ShowIn(m_pMenuImage, kMenuIconSize, m_pWindow);
+        gtk_widget_set_no_show_all(m_pMenuButton, FALSE);
+        gtk_widget_show_all(m_pMenuButton);
+    }
+    if (pBigIcon != nullptr) {
+        GList* pList = nullptr;
+        for (GdkPixbuf* pImage : pBigIcon->GetImages()) {
+            pList = g_list_append(pList, pImage);
+        }
+        gtk_window_set_icon_list(GTK_WINDOW(m_pWindow), pList);
+        g_list_free(pList);
+    }
+}
+
+void CWindowCaption::OnMenuButtonClicked(GtkButton*, void* pData) {
+    static_cast<CWindowCaption*>(pData)->PopupMenu(nullptr);
+}

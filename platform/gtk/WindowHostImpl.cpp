@@ -1,0 +1,169 @@
+#include "platform/gtk/WindowHostImpl.h"
+
+#include "platform/WindowTemplate.h"
+#include "platform/gtk/WindowStyle.h"
+
+void CWindowHost::CImpl::Build() {
+    InstallWindowStyles();
+    BuildFrame();
+    m_pCaption = std::make_unique<CWindowCaption>(
+        m_pWindow, m_pLayout->m_strCaption, m_pLayout->m_bWindowMenu,
+        [this](int nCommand) { m_pHost->OnSysCommand(nCommand); });
+    BuildClientArea();
+    ConnectEvents();
+}
+
+// The top-level window: its title, its owner and how the desktop should treat it.
+void CWindowHost::CImpl::BuildFrame() {
+    const CWindowTemplate& layout = *m_pLayout;
+    m_pWindow = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(m_pWindow), layout.m_strCaption.c_str());
+    gtk_window_set_resizable(GTK_WINDOW(m_pWindow), FALSE);
+    if (m_pOwner != nullptr && m_pOwner->m_pImpl->m_pWindow != nullptr) {
+        gtk_window_set_transient_for(GTK_WINDOW(m_pWindow),
+                                     GTK_WINDOW(m_pOwner->m_pImpl->m_pWindow));
+        gtk_window_set_position(GTK_WINDOW(m_pWindow), GTK_WIN_POS_CENTER_ON_PARENT);
+        gtk_window_set_modal(GTK_WINDOW(m_pWindow), TRUE);
+        gtk_window_set_destroy_with_parent(GTK_WINDOW(m_pWindow), TRUE);
+    }
+    gtk_window_set_type_hint(GTK_WINDOW(m_pWindow), layout.m_bAppWindow
+                                                        ? GDK_WINDOW_TYPE_HINT_NORMAL
+                                                        : GDK_WINDOW_TYPE_HINT_DIALOG);
+    gtk_window_set_skip_taskbar_hint(GTK_WINDOW(m_pWindow), !layout.m_bAppWindow);
+    gtk_style_context_add_class(gtk_widget_get_style_context(m_pWindow),
+                                DialogFontClass(layout).c_str());
+}
+
+// The client area: the painted canvas under the visible controls.
+void CWindowHost::CImpl::BuildClientArea() {
+    m_pCanvasWidget = m_pCanvas->MakeWidget();
+    gtk_widget_set_can_focus(m_pCanvasWidget, TRUE);
+    gtk_widget_add_events(m_pCanvasWidget, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
+                                               GDK_POINTER_MOTION_MASK);
+    gtk_container_add(GTK_CONTAINER(m_pWindow), m_pControls->Build(m_pCanvasWidget));
+
+    GdkRGBA rgba;
+    if (gtk_style_context_lookup_color(gtk_widget_get_style_context(m_pWindow), "theme_bg_color",
+                                       &rgba)) {
+        m_pCanvas->SetBackground(ToColourRef(rgba));
+    }
+}
+
+// Mouse buttons and moves in client pixels, keys, the close button and a change of the
+// screen's scale.
+void CWindowHost::CImpl::ConnectEvents() {
+    g_signal_connect(m_pCanvasWidget, "button-press-event", G_CALLBACK(&CImpl::OnButtonPress),
+                     this);
+    g_signal_connect(m_pCanvasWidget, "button-release-event", G_CALLBACK(&CImpl::OnButtonRelease),
+                     this);
+    g_signal_connect(m_pCanvasWidget, "motion-notify-event", G_CALLBACK(&CImpl::OnMotion), this);
+    g_signal_connect(m_pWindow, "key-press-event", G_CALLBACK(&CImpl::OnKeyPress), this);
+    g_signal_connect(m_pWindow, "delete-event", G_CALLBACK(&CImpl::OnDelete), this);
+    g_signal_connect(m_pWindow, "notify::scale-factor", G_CALLBACK(&CImpl::OnScaleFactor), this);
+}
+
+void CWindowHost::CImpl::Destroy() {
+    for (auto& [nId, nSource] : m_Timers) {
+        g_source_remove(nSource);
+    }
+    m_Timers.clear();
+    if (m_pWindow != nullptr) {
+        m_pCanvas->ForgetWidget();
+        gtk_widget_destroy(m_pWindow);
+        m_pCaption.reset();
+        m_pControls->Forget();
+        m_pWindow = m_pCanvasWidget = nullptr;
+    }
+}
+
+void CWindowHost::CImpl::RefreshIcons() {
+    if (m_pWindow != nullptr) {
+        m_pControls->RefreshIcons(m_pWindow);
+        m_pCaption->ShowIcons(m_pSmallIcon, m_pBigIcon);
+    }
+}
+
+bool CWindowHost::CImpl::OnKey(const GdkEventKey* pEvent) {
+    const guint nMods = pEvent->state & gtk_accelerator_get_default_mod_mask();
+    const guint nKey = pEvent->keyval;
+    if (nMods == 0 && nKey == GDK_KEY_Escape) {
+        m_pHost->OnAction(kIdCancel);
+        return true;
+    }
+    if ((nMods == GDK_MOD1_MASK && nKey == GDK_KEY_space) || (nMods == 0 && nKey == GDK_KEY_F10)) {
+        m_pCaption->PopupMenu(reinterpret_cast<GdkEvent*>(const_cast<GdkEventKey*>(pEvent)));
+        return true;
+    }
+    if (nMods == GDK_MOD1_MASK && nKey == GDK_KEY_F4) {
+        m_pHost->OnSysCommand(kCommandClose);
+        return true;
+    }
+    if (nMods == 0 && nKey == GDK_KEY_F1) {
+        m_pHost->OnHelp();
+        return true;
+    }
+    if (nMods == 0 && (nKey == GDK_KEY_Return || nKey == GDK_KEY_KP_Enter)) {
+        GtkWidget* pFocus = gtk_window_get_focus(GTK_WINDOW(m_pWindow));
+        if (pFocus != nullptr && GTK_IS_BUTTON(pFocus)) {
+            return false; // the focused button presses itself
+        }
+        // Enter presses the default button, but only one the player can see and use.
+        const int nDefault = m_pControls->GetUsableDefault();
+        if (nDefault != CWindowControls::kNoButton) {
+            m_pHost->OnAction(nDefault);
+        }
+        return true;
+    }
+    return false;
+}
+
+gboolean CWindowHost::CImpl::OnButtonPress(GtkWidget*, GdkEventButton* pEvent, gpointer pData) {
+    auto* pImpl = static_cast<CImpl*>(pData);
+    // A double click is two presses, nothing more.
+    if (pEvent->type == GDK_BUTTON_PRESS && pEvent->button == 1 &&
+        pImpl->IsInClient(pEvent->x, pEvent->y)) {
+        pImpl->m_pHost->OnLButtonDown(TruncToInt(pEvent->x), TruncToInt(pEvent->y));
+    }
+    return TRUE;
+}
+
+// GTK keeps sending a pressed button's moves and its release to the window even outside
+// it; the game does not capture the mouse, so those are dropped here.
+gboolean CWindowHost::CImpl::OnButtonRelease(GtkWidget*, GdkEventButton* pEvent, gpointer pData) {
+    auto* pImpl = static_cast<CImpl*>(pData);
+    if (pEvent->button == 1 && pImpl->IsInClient(pEvent->x, pEvent->y)) {
+        pImpl->m_pHost->OnLButtonUp(TruncToInt(pEvent->x), TruncToInt(pEvent->y));
+    }
+    return TRUE;
+}
+
+gboolean CWindowHost::CImpl::OnMotion(GtkWidget*, GdkEventMotion* pEvent, gpointer pData) {
+    auto* pImpl = static_cast<CImpl*>(pData);
+    if (pImpl->IsInClient(pEvent->x, pEvent->y)) {
+        pImpl->m_pHost->OnMouseMove(TruncToInt(pEvent->x), TruncToInt(pEvent->y));
+    }
+    return TRUE;
+}
+
+gboolean CWindowHost::CImpl::OnKeyPress(GtkWidget*, GdkEventKey* pEvent, gpointer pData) {
+    return static_cast<CImpl*>(pData)->OnKey(pEvent);
+}
+
+gboolean CWindowHost::CImpl::OnDelete(GtkWidget*, GdkEvent*, gpointer pData) {
+    static_cast<CImpl*>(pData)->m_pHost->OnSysCommand(kCommandClose);
+    return TRUE;
+}
+
+void CWindowHost::CImpl::OnScaleFactor(GObject*, GParamSpec*, gpointer pData) {
+    static_cast<CImpl*>(pData)->RefreshIcons();
+}
+
+gboolean CWindowHost::CImpl::OnTimerTick(gpointer pData) {
+    auto* pTimer = static_cast<CTimer*>(pData);
+    pTimer->m_pImpl->m_pHost->OnTimer(pTimer->m_nId);
+    return G_SOURCE_CONTINUE;
+}
+
+void CWindowHost::CImpl::OnTimerGone(gpointer pData) {
+    delete static_cast<CTimer*>(pData);
+}
