@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "app/PlayLayout.h"
+#include "app/Resources.h"
+#include "app/Strings.h"
+#include "field/PlayField.h"
 #include "platform/WindowTemplate.h"
 
 namespace {
@@ -32,6 +36,38 @@ TEST(WindowLayout, DialogUnitsBecomeTheGamesPixels) {
     }
     EXPECT_EQ(DialogUnitsToPixels(443), 664);
     EXPECT_EQ(DialogUnitsToPixels(253), 379);
+}
+
+// The board is laid out from the main layout itself: each rectangle lands in the field it
+// belongs to, at the pixels the window puts its control at.
+TEST(WindowLayout, TheBoardTakesTheMainLayoutsRectangles) {
+    CPlayField field;
+    LayOutPlayField(field);
+    struct {
+        int nId;
+        CIntRect rcInField;
+        CIntRect rcPixels;
+    } const cases[] = {
+        {kIdPlayArea, field.m_rcPlay, {10, 37, 653, 331}},
+        {kIdTitleBox, field.m_rcTitle, {172, 84, 487, 151}},
+        {kIdStart, field.m_rcStart, {262, 184, 401, 238}},
+        {kIdExit, field.m_rcExit, {264, 258, 403, 312}},
+        {kIdStop, field.m_rcStop, {555, 336, 654, 369}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(GetLayoutRect(kTemplateMain, c.nId), c.rcPixels) << c.nId;
+        EXPECT_EQ(c.rcInField, c.rcPixels) << c.nId;
+    }
+    EXPECT_EQ(field.m_Target.m_rcArea, field.m_rcPlay);
+    EXPECT_EQ(field.m_strTitle, LoadString(kStringTitle));
+    EXPECT_EQ(field.m_strStart, LoadString(kStringStart));
+    EXPECT_EQ(field.m_strExit, LoadString(kStringExit));
+    EXPECT_EQ(field.m_strStop, LoadString(kStringStop));
+    EXPECT_EQ(GetLayoutClientArea(kTemplateMain), (CIntRect{0, 0, 664, 379}));
+    // Unknown controls and layouts have no rectangle.
+    EXPECT_EQ(GetLayoutRect(kTemplateMain, -12345), CIntRect{});
+    EXPECT_EQ(GetLayoutRect(-1, kIdPlayArea), CIntRect{});
+    EXPECT_EQ(GetLayoutClientArea(-1), CIntRect{});
 }
 
 TEST(WindowLayout, AccessKeysTurnIntoMnemonics) {
