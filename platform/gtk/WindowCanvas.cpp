@@ -58,10 +58,13 @@ void CWindowCanvas::Invalidate(const CIntRect& rc, bool bErase) {
     if (!m_pQueue->m_bQueued) {
         // Many invalidations before the window thread gets round to them make one pass.
         m_pQueue->m_bQueued = true;
-        g_idle_add_full(
-            G_PRIORITY_HIGH_IDLE, &CWindowCanvas::OnDeliver, new std::shared_ptr<CQueue>(m_pQueue),
-            [](gpointer pData) { delete static_cast<std::shared_ptr<CQueue>*>(pData); });
+        g_idle_add_full(G_PRIORITY_HIGH_IDLE, &CWindowCanvas::OnDeliver,
+                        new std::shared_ptr<CQueue>(m_pQueue), &CWindowCanvas::OnDelivered);
     }
+}
+
+void CWindowCanvas::OnDelivered(void* pData) {
+    delete static_cast<std::shared_ptr<CQueue>*>(pData);
 }
 
 int CWindowCanvas::OnDeliver(void* pData) {

@@ -41,6 +41,8 @@ private:
     struct CQueue;
 
     static int OnDeliver(void* pData);
+    // The idle source is gone: its hold on the queue goes too.
+    static void OnDelivered(void* pData);
     static int OnDraw(_GtkWidget* pWidget, _cairo* cr, void* pData);
     void TakeUpdate(const _cairo_region* pRegion, bool bErase);
     void Paint(_cairo* cr);
