@@ -47,6 +47,7 @@ bool CMainDlg::OnInitDialog() {
     m_PlayField.m_rcTitle = GetControlRect(kIdTitleBox);
     m_GameTask.SetOwner(this);
     m_GameTask.m_pPlayField = &m_PlayField;
+    m_GameTask.m_pHighScores = &m_HighScores;
     m_PlayField.SetTargetArea(rcPlay);
 
     StartTimer(kTimerLabels, kLabelsPeriodMs);

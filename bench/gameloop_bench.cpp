@@ -13,6 +13,7 @@
 
 #include "field/PlayField.h"
 #include "task/GameTask.h"
+#include "task/HighScoresTable.h"
 
 namespace {
 
@@ -54,9 +55,11 @@ void BM_GameLoopPassPeriod(benchmark::State& state) {
         field.SetPlayArea(kPlayArea);
         field.SetTargetArea(kPlayArea);
         CTimingWindow window;
+        CHighScoresTable table(*CHighScores::GetInstance());
         CGameTask task;
         task.SetOwner(&window);
         task.m_pPlayField = &field;
+        task.m_pHighScores = &table;
         field.m_nMode = CScreenBase::kModePlay;
         task.Start();
         int nLoosed = 0;

@@ -24,7 +24,8 @@ public:
     virtual void SetPlayArea(const CIntRect& rc) { m_rcPlay = rc; }
     void SetTitle(const std::string& strTitle) { m_strTitle = strTitle; }
 
-    // Paints the drawn area for the current mode. Reads the board, never changes it.
+    // Paints the drawn area for the current mode. It changes one thing on the board: the
+    // target's stuck shafts are moved to the target's current height as they are drawn.
     virtual void Draw(CPaintDevice& dc, std::string strMessage) = 0;
 
     bool PtInStartButton(int x, int y) const { return RectContains(m_rcStart, x, y); }

@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "store/HighScores.h"
-
 namespace {
 
 std::string FormatScore(const char* pszFormat, int32_t nScore) {
@@ -25,7 +23,7 @@ void CGameTask::OnStart() {
 
 void CGameTask::Run() {
     CPlayField* pField = m_pPlayField;
-    if (!pField)
+    if (!pField || !m_pHighScores)
         return;
     pField->Reset();
     // The pace is the sleep alone: every speed in the game is per pass of this loop.
@@ -44,7 +42,7 @@ void CGameTask::Run() {
 
 void CGameTask::ShowResult(CPlayField& field) {
     const int32_t nScore = field.GetGameScore();
-    CHighScores* pTable = CHighScores::GetInstance();
+    CScoreTable* pTable = m_pHighScores;
     // A game replaced by a new Start shows and stores nothing.
     const bool bCurrent = DoIfCurrent([&] {
         const int32_t nBest = pTable->GetScore(0);

@@ -13,7 +13,7 @@ class CCountingTask : public CWorkerTask {
 public:
     enum class EMode { Loop, ThrowOwn, PromptFirst, FinishWithMessage };
 
-    CCountingTask() { SetSleepScale(0.1); }
+    CCountingTask() : CWorkerTask(0.1) {}
     ~CCountingTask() override { StopAndWait(); }
 
     void Run() override {
@@ -59,12 +59,18 @@ TEST(WorkerTask, StopBeforeStartIsClearedByStart) {
     EXPECT_EQ(task.m_nStopping, 0);
 }
 
-TEST(WorkerTask, OwnExceptionOnlyDropsTheRunningFlag) {
-    CCountingTask task;
-    task.m_eMode = CCountingTask::EMode::ThrowOwn;
-    task.Start();
-    ASSERT_TRUE(WaitUntil([&] { return task.m_nPasses == 1 && task.m_bRunning == 0; }));
-    EXPECT_EQ(task.GetMessageText(), "");
+// A run's own exception is a bug: it must end the program with its message, not vanish
+// with only the running flag dropping.
+TEST(WorkerTaskDeathTest, OwnExceptionEndsTheProgramWithItsMessage) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            CCountingTask task;
+            task.m_eMode = CCountingTask::EMode::ThrowOwn;
+            task.Start();
+            WaitUntil([&] { return task.m_nPasses == 1 && task.m_bRunning == 0; });
+        },
+        "a run's own failure");
 }
 
 TEST(WorkerTask, PromptIdlesUntilStopped) {
