@@ -29,6 +29,7 @@ bool CMainDlg::OnInitDialog() {
     LayOutPlayField(m_PlayField);
     m_GameTask.SetOwner(this);
     m_GameTask.m_pPlayField = &m_PlayField;
+    m_GameTask.m_pHighScores = &m_HighScores;
 
     StartTimer(kTimerLabels, kLabelsPeriodMs);
     StartTimer(kTimerFocus, kFocusPeriodMs);

@@ -8,6 +8,7 @@
 #include "field/PlayField.h"
 #include "platform/gtk/WindowHost.h"
 #include "task/GameTask.h"
+#include "app/HighScoresTable.h"
 
 class CWindowIcon;
 
@@ -44,5 +45,6 @@ private:
     std::string m_strHighScore;
     const CWindowIcon* m_hIcon = nullptr;
     CPlayField m_PlayField;
+    CHighScoresTable m_HighScores{*CHighScores::GetInstance()};
     CGameTask m_GameTask;
 };

@@ -15,6 +15,7 @@
 #include "app/Resources.h"
 #include "field/PlayField.h"
 #include "task/GameTask.h"
+#include "app/HighScoresTable.h"
 
 namespace {
 
@@ -56,9 +57,11 @@ void BM_GameLoopPassPeriod(benchmark::State& state) {
         field.SetPlayArea(kPlayArea);
         field.SetTargetArea(kPlayArea);
         CTimingWindow window;
+        CHighScoresTable table(*CHighScores::GetInstance());
         CGameTask task;
         task.SetOwner(&window);
         task.m_pPlayField = &field;
+        task.m_pHighScores = &table;
         field.m_nMode = CScreenBase::kModePlay;
         task.Start();
         int nLoosed = 0;

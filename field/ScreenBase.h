@@ -31,7 +31,8 @@ public:
         m_strStop = strStop;
     }
 
-    // Paints the drawn area for the current mode. Reads the board, never changes it.
+    // Paints the drawn area for the current mode. It changes one thing on the board: the
+    // target's stuck shafts are moved to the target's current height as they are drawn.
     virtual void Draw(CPaintDevice& dc, std::string strMessage) = 0;
 
     bool PtInStartButton(int x, int y) const { return RectContains(m_rcStart, x, y); }

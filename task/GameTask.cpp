@@ -1,7 +1,6 @@
 #include "task/GameTask.h"
 
 #include "app/Strings.h"
-#include "store/HighScores.h"
 
 CGameTask::~CGameTask() {
     StopAndWait();
@@ -14,7 +13,7 @@ void CGameTask::OnStart() {
 
 void CGameTask::Run() {
     CPlayField* pField = m_pPlayField;
-    if (!pField)
+    if (!pField || !m_pHighScores)
         return;
     pField->Reset();
     // The pace is the sleep alone: every speed in the game is per pass of this loop.
@@ -33,7 +32,7 @@ void CGameTask::Run() {
 
 void CGameTask::ShowResult(CPlayField& field) {
     const int32_t nScore = field.GetGameScore();
-    CHighScores* pTable = CHighScores::GetInstance();
+    CScoreTable* pTable = m_pHighScores;
     // A game replaced by a new Start shows and stores nothing.
     const bool bCurrent = DoIfCurrent([&] {
         const int32_t nBest = pTable->GetScore(0);

@@ -1,14 +1,16 @@
 // One game on the worker thread: reset the board, then step, repaint, test for the end,
 // sleep 10 ms and pass a checkpoint, over and over, until the quiver is empty and
 // nothing flies. The score (or a best-score message, storing the new best in slot 0 of
-// the high-score table) then stays on the play screen for two seconds before the title
-// screen comes back. A stop ends the game at the checkpoint without a result.
+// the high-score table the window handed over) then stays on the play screen for two
+// seconds before the title screen comes back. A stop ends the game at the checkpoint
+// without a result.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "field/PlayField.h"
+#include "task/ScoreTable.h"
 #include "task/WindowTask.h"
 
 class CGameTask : public CWindowTask {
@@ -16,13 +18,14 @@ public:
     static constexpr int kStepMs = 10;
     static constexpr int kResultMs = 2000;
 
-    CGameTask() = default;
+    explicit CGameTask(double dSleepScale = 1.0) : CWindowTask(dSleepScale) {}
     ~CGameTask() override;
 
     void Run() override;
 
-    // Set once by the window before any Start.
+    // Set once by the window before any Start; without either a run ends at once.
     CPlayField* m_pPlayField = nullptr;
+    CScoreTable* m_pHighScores = nullptr;
 
 protected:
     // A Start always shows the play screen, even when the game it replaces was just

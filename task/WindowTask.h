@@ -10,7 +10,7 @@
 
 class CWindowTask : public CWorkerTask {
 public:
-    CWindowTask() = default;
+    explicit CWindowTask(double dSleepScale = 1.0) : CWorkerTask(dSleepScale) {}
     ~CWindowTask() override;
 
     void Run() override {}

@@ -1,9 +1,6 @@
 #include "task/WorkerTask.h"
 
-#include <chrono>
-#include <system_error>
-
-CWorkerTask::CWorkerTask() {
+CWorkerTask::CWorkerTask(double dSleepScale) : m_Handover(dSleepScale) {
     Reset();
 }
 
@@ -27,24 +24,11 @@ void CWorkerTask::Reset() {
 }
 
 int CWorkerTask::Start() {
-    uint32_t nGeneration;
-    {
-        std::lock_guard<std::mutex> hold(m_mxHandover);
-        nGeneration = m_nGeneration + 1;
-        m_nGeneration = nGeneration;
+    const uint32_t nGeneration = m_Handover.Supersede([this] {
         Reset();
         OnStart();
-    }
-    m_cvHandover.notify_all();
-
-    // The new worker joins the old one before it runs, so the window never waits here.
-    auto pPrevious = std::make_shared<std::thread>(std::move(m_thread));
-    try {
-        m_thread = std::thread(TaskThreadProc, this, pPrevious, nGeneration);
-    } catch (const std::system_error&) {
-        // No thread: nothing runs and nothing is shown; the old worker stays ours to join.
-        m_thread = std::move(*pPrevious);
-    }
+    });
+    m_Handover.Launch(nGeneration, [this] { TaskThreadProc(); });
     return 0;
 }
 
@@ -55,17 +39,8 @@ int CWorkerTask::RequestStop() {
 
 void CWorkerTask::StopAndWait() {
     RequestStop();
-    Supersede();
-    if (m_thread.joinable())
-        m_thread.join();
-}
-
-void CWorkerTask::Supersede() {
-    {
-        std::lock_guard<std::mutex> hold(m_mxHandover);
-        m_nGeneration = m_nGeneration + 1;
-    }
-    m_cvHandover.notify_all();
+    m_Handover.Supersede();
+    m_Handover.Join();
 }
 
 std::string CWorkerTask::GetMessageText() const {
@@ -90,69 +65,44 @@ void CWorkerTask::Prompt(const std::string& strText) {
     Checkpoint();
 }
 
-bool CWorkerTask::IsSuperseded() const {
-    return m_nGeneration != m_nRunGeneration;
+// The worker has no message queue, so the checkpoint only idles and ends runs. A
+// superseded run ends at any checkpoint without taking the new run's stop request.
+void CWorkerTask::Checkpoint() {
+    IdleWhile(m_bPause, false);
+    IdleWhile(m_bWaiting, true);
+    EndRunIfAsked(true);
 }
 
-void CWorkerTask::ThrowIfSuperseded() const {
+void CWorkerTask::IdleWhile(const CSharedWord<int32_t>& bFlag, bool bNotifyStopping) {
+    while (bFlag != 0) {
+        SleepFor(kIdleStepMs);
+        EndRunIfAsked(bNotifyStopping);
+    }
+}
+
+void CWorkerTask::EndRunIfAsked(bool bNotifyStopping) {
     if (IsSuperseded())
         throw kStopSignal;
-}
-
-void CWorkerTask::SleepFor(int nMs) {
-    const auto duration =
-        std::chrono::duration<double, std::milli>(static_cast<double>(nMs) * m_dSleepScale);
-    std::unique_lock<std::mutex> hold(m_mxHandover);
-    m_cvHandover.wait_for(hold, duration, [this] { return IsSuperseded(); });
-}
-
-// There is no message queue on the worker: the pump of the original design is an empty
-// step here. A superseded run ends at any checkpoint without taking the new run's stop
-// request.
-void CWorkerTask::Checkpoint() {
-    ThrowIfSuperseded();
-    while (m_bPause != 0) {
-        SleepFor(kIdleStepMs);
-        ThrowIfSuperseded();
-        if (m_bStopRequest != 0) {
-            m_bStopRequest = 0;
-            throw kStopSignal;
-        }
-    }
-    while (m_bWaiting != 0) {
-        SleepFor(kIdleStepMs);
-        ThrowIfSuperseded();
-        if (m_bStopRequest != 0) {
-            OnStopping();
-            m_bStopRequest = 0;
-            throw kStopSignal;
-        }
-    }
-    ThrowIfSuperseded();
-    if (m_bStopRequest != 0) {
+    if (m_bStopRequest == 0)
+        return;
+    if (bNotifyStopping)
         OnStopping();
-        m_bStopRequest = 0;
-        throw kStopSignal;
-    }
+    m_bStopRequest = 0;
+    throw kStopSignal;
 }
 
-void CWorkerTask::TaskThreadProc(CWorkerTask* pTask, std::shared_ptr<std::thread> pPrevious,
-                                 uint32_t nGeneration) {
-    try {
-        if (pPrevious->joinable())
-            pPrevious->join();
-    } catch (...) {
-    }
-    pPrevious.reset();
-    pTask->m_nRunGeneration = nGeneration;
-    pTask->SetRunning(1);
+void CWorkerTask::TaskThreadProc() {
+    SetRunning(1);
     try {
         // A Start or a close that came while this worker waited for the old one leaves
         // nothing for it to do.
-        if (!pTask->IsSuperseded())
-            pTask->Run();
-    } catch (...) {
-        // The stop signal ends a run here; anything else a run throws is dropped too.
+        if (!IsSuperseded())
+            Run();
+    } catch (int nSignal) {
+        // Only the stop signal ends a run quietly; anything else is a bug and goes on to
+        // std::terminate, which prints it.
+        if (nSignal != kStopSignal)
+            throw;
     }
-    pTask->SetRunning(0);
+    SetRunning(0);
 }

@@ -1,17 +1,15 @@
 // Work that runs on a thread of its own while the window stays free to paint and follow
 // the mouse. The window starts a task; the worker calls Run; Run calls Checkpoint where
 // it may be stopped, and a requested stop ends Run there by throwing the stop signal
-// (the int -1), which only the thread's entry catches. The task also carries the message
-// the play screen shows; the worker writes it and the painter reads it, each under its
-// lock.
+// (the int -1), which only the thread's entry catches. Any other exception a run throws
+// is a bug in the run: it leaves the thread and ends the program with its message. The
+// task also carries the message the play screen shows; the worker writes it and the
+// painter reads it, each under its lock.
 //
 // Starting again while the last worker is still ending (it has been stopped but not yet
 // reached its checkpoint, or it is in the pause after a finished game): Start never
-// waits. It marks the old run as superseded and hands the old thread to the new one,
-// which joins it before it calls Run, so two runs never share the board. A superseded
-// run stops at its next checkpoint, its sleeps wake at once, and it leaves out every
-// step that still belongs to its own game (the result, the return to the title screen:
-// see DoIfCurrent), so the end of an old game can never throw the new one back.
+// waits. The old run is superseded and stops at its next checkpoint; see CRunHandover
+// for how the runs pass the task on without overlapping.
 //
 // Going away: StopAndWait requests a stop, supersedes the run so that even the
 // two-second pause after a game ends at once, and joins the worker; the window calls it
@@ -19,26 +17,26 @@
 // it too, so a task never outlives its worker; a class that overrides Run calls it in
 // its own destructor, before the parts that Run uses are gone.
 //
-// Locks: the hand-over lock (m_mxHandover) is taken before the message or prompt lock,
-// never after; no other lock is held with any of them.
+// Locks: the hand-over lock is taken before the message or prompt lock, never after;
+// no other lock is held with any of them.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
-#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "platform/OwnerWindow.h"
 #include "support/SharedWord.h"
+#include "task/RunHandover.h"
 
 class CWorkerTask {
 public:
     static constexpr int kStopSignal = -1;
     static constexpr int kIdleStepMs = 10;
 
-    CWorkerTask();
+    // Every sleep of a run lasts dSleepScale times as long: the game keeps 1.0, tests
+    // shorten the pauses (0 skips them).
+    explicit CWorkerTask(double dSleepScale = 1.0);
     CWorkerTask(const CWorkerTask&) = delete;
     CWorkerTask& operator=(const CWorkerTask&) = delete;
     virtual ~CWorkerTask();
@@ -67,10 +65,6 @@ public:
     virtual void Prompt(const std::string& strText);
     void SetPromptText(const std::string& strText);
 
-    // Tests only, before Start: every sleep of the run lasts dScale times as long
-    // (0 skips them). The game itself always sleeps 1.0 times.
-    void SetSleepScale(double dScale) { m_dSleepScale = dScale; }
-
     CSharedWord<int32_t> m_bPause{0};
     CSharedWord<int32_t> m_bStopRequest{0};
     CSharedWord<int32_t> m_bRunning{0};
@@ -82,40 +76,31 @@ protected:
 
     // Sleeps nMs milliseconds (scaled for tests); wakes at once when the run has been
     // superseded.
-    void SleepFor(int nMs);
+    void SleepFor(int nMs) { m_Handover.SleepFor(nMs); }
     // Whether a newer Start or StopAndWait has taken the task from the calling run.
-    bool IsSuperseded() const;
+    bool IsSuperseded() const { return m_Handover.IsSuperseded(); }
     // Runs fn under the hand-over lock, only if the calling run is still current; says
     // whether it ran. What a run does here cannot interleave with a new Start.
     template <typename F>
     bool DoIfCurrent(F fn) {
-        std::lock_guard<std::mutex> hold(m_mxHandover);
-        if (IsSuperseded())
-            return false;
-        fn();
-        return true;
+        return m_Handover.DoIfCurrent(fn);
     }
     // Called by Start under the hand-over lock, after the old run is superseded.
     virtual void OnStart() {}
 
 private:
-    static void TaskThreadProc(CWorkerTask* pTask, std::shared_ptr<std::thread> pPrevious,
-                               uint32_t nGeneration);
-    void Supersede();
-    void ThrowIfSuperseded() const;
+    // The worker thread's entry, once the previous run's thread has ended.
+    void TaskThreadProc();
+    // Idles in short sleeps while the flag is set; a stop ends the run from there.
+    void IdleWhile(const CSharedWord<int32_t>& bFlag, bool bNotifyStopping);
+    // Ends the run when it has been superseded or a stop has been requested; a requested
+    // stop is taken (cleared), after OnStopping when bNotifyStopping says so.
+    void EndRunIfAsked(bool bNotifyStopping);
 
     mutable std::recursive_mutex m_csMessage;
     std::string m_strMessage;
     mutable std::recursive_mutex m_csPrompt;
     std::string m_strPrompt;
     COwnerWindow* m_pOwner = nullptr;
-
-    // Each Start or StopAndWait counts one up; a run is current while the count still
-    // equals the one it was started with.
-    std::mutex m_mxHandover;
-    std::condition_variable m_cvHandover;
-    CSharedWord<uint32_t> m_nGeneration{0};
-    CSharedWord<uint32_t> m_nRunGeneration{0};
-    double m_dSleepScale = 1.0;
-    std::thread m_thread; // window thread only
+    CRunHandover m_Handover;
 };

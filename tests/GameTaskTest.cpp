@@ -15,23 +15,32 @@ using namespace std::chrono_literals;
 
 const CIntRect kPlayArea = GetLayoutRect(kTemplateMain, kIdPlayArea);
 
-// A real board and game task with a recording window. The game's sleeps are shortened;
-// shafts loosed with the drag point at the origin leave the play area on the right in
-// their first step, so a game ends without a hit and the test sets the score it wants.
+// A high-score table of the test's own, written by the worker while the test reads it.
+class CTestScoreTable : public CScoreTable {
+public:
+    int32_t GetScore(int nSlot) const override { return m_anScore[nSlot]; }
+    void SetScore(int nSlot, int32_t nScore) override { m_anScore[nSlot] = nScore; }
+
+private:
+    CSharedWord<int32_t> m_anScore[CHighScores::kSlots];
+};
+
+// A real board and game task with a recording window and a table of its own. The game's
+// sleeps are shortened; shafts loosed with the drag point at the origin leave the play
+// area on the right in their first step, so a game ends without a hit and the test sets
+// the score it wants.
 class GameTaskTest : public ::testing::Test {
 protected:
+    explicit GameTaskTest(double dSleepScale = 0.02) : m_Task(dSleepScale) {}
+
     void SetUp() override {
         m_Field.SetPlayArea(kPlayArea);
         m_Field.SetTargetArea(kPlayArea);
         m_Task.SetOwner(&m_Owner);
         m_Task.m_pPlayField = &m_Field;
-        m_Task.SetSleepScale(0.02);
-        m_nSavedBest = CHighScores::GetInstance()->GetScore(0);
+        m_Task.m_pHighScores = &m_Table;
     }
-    void TearDown() override {
-        m_Task.StopAndWait();
-        CHighScores::GetInstance()->SetScore(0, m_nSavedBest);
-    }
+    void TearDown() override { m_Task.StopAndWait(); }
 
     // The window's Start click.
     void ClickStart() {
@@ -54,8 +63,20 @@ protected:
 
     CPlayField m_Field;
     CFakeOwnerWindow m_Owner;
+    CTestScoreTable m_Table;
     CGameTask m_Task;
-    int32_t m_nSavedBest = 0;
+};
+
+// A tenth of the game's sleeps: a result pause of 200 ms to act in.
+class GameTaskShortPauseTest : public GameTaskTest {
+protected:
+    GameTaskShortPauseTest() : GameTaskTest(0.1) {}
+};
+
+// The game's own sleeps, with its two-second result pause.
+class GameTaskRealPauseTest : public GameTaskTest {
+protected:
+    GameTaskRealPauseTest() : GameTaskTest(1.0) {}
 };
 
 struct SResultCase {
@@ -74,7 +95,7 @@ TEST_F(GameTaskTest, FinishedGameShowsResultAndKeepsTheBest) {
     };
     for (const SResultCase& c : aCases) {
         SCOPED_TRACE(c.pszMessage);
-        CHighScores::GetInstance()->SetScore(0, c.nBest);
+        m_Table.SetScore(0, c.nBest);
         const int nClientBefore = m_Owner.ClientCount();
         ClickStart();
         PlayToTheEnd(c.nScore);
@@ -85,7 +106,7 @@ TEST_F(GameTaskTest, FinishedGameShowsResultAndKeepsTheBest) {
         m_Task.StopAndWait();
         EXPECT_EQ(m_Field.m_nMode, CScreenBase::kModeTitle);
         EXPECT_EQ(m_Task.GetMessageText(), c.pszMessage);
-        EXPECT_EQ(CHighScores::GetInstance()->GetScore(0), c.nBestAfter);
+        EXPECT_EQ(m_Table.GetScore(0), c.nBestAfter);
     }
     EXPECT_FALSE(m_Owner.AnyErase());
     for (const CIntRect& rc : m_Owner.Rects())
@@ -93,7 +114,7 @@ TEST_F(GameTaskTest, FinishedGameShowsResultAndKeepsTheBest) {
 }
 
 TEST_F(GameTaskTest, StopMidGameEndsWithinOnePassWithoutResult) {
-    CHighScores::GetInstance()->SetScore(0, 150);
+    m_Table.SetScore(0, 150);
     ClickStart();
     ASSERT_TRUE(WaitUntil([&] { return m_Owner.RectCount() >= 3; }));
     m_Field.m_Target.m_nScore = 500;
@@ -103,14 +124,13 @@ TEST_F(GameTaskTest, StopMidGameEndsWithinOnePassWithoutResult) {
     EXPECT_LE(m_Owner.RectCount() - nRectsAtStop, 1);
     EXPECT_EQ(m_Task.GetMessageText(), "");
     EXPECT_EQ(m_Owner.ClientCount(), 0);
-    EXPECT_EQ(CHighScores::GetInstance()->GetScore(0), 150);
+    EXPECT_EQ(m_Table.GetScore(0), 150);
     EXPECT_EQ(m_Task.m_bStopRequest, 0);
     // The board stays as the stop left it: the quiver is still full.
     EXPECT_EQ(m_Field.GetShaftsLeft(), CBow::kQuiverSize);
 }
 
-TEST_F(GameTaskTest, StopDuringThePauseStaysPendingUntilTheNextStart) {
-    m_Task.SetSleepScale(0.1);
+TEST_F(GameTaskShortPauseTest, StopDuringThePauseStaysPendingUntilTheNextStart) {
     ClickStart();
     PlayToTheEnd(30);
     ASSERT_TRUE(WaitUntil([&] { return !m_Task.GetMessageText().empty(); }));
@@ -127,8 +147,7 @@ TEST_F(GameTaskTest, StopDuringThePauseStaysPendingUntilTheNextStart) {
     EXPECT_EQ(m_Field.GetShaftsLeft(), CBow::kQuiverSize);
 }
 
-TEST_F(GameTaskTest, StartDuringTheLastGamesPauseBeginsANewGameAtOnce) {
-    m_Task.SetSleepScale(1.0);
+TEST_F(GameTaskRealPauseTest, StartDuringTheLastGamesPauseBeginsANewGameAtOnce) {
     ClickStart();
     PlayToTheEnd(30);
     ASSERT_TRUE(WaitUntil([&] { return !m_Task.GetMessageText().empty(); }));
@@ -156,8 +175,7 @@ TEST_F(GameTaskTest, StartDuringTheLastGamesPauseBeginsANewGameAtOnce) {
     EXPECT_TRUE(std::all_of(first, threads.end(), [&](auto id) { return id == newest; }));
 }
 
-TEST_F(GameTaskTest, ClosingDuringTheRealPauseIsPrompt) {
-    m_Task.SetSleepScale(1.0);
+TEST_F(GameTaskRealPauseTest, ClosingDuringThePauseIsPrompt) {
     ClickStart();
     PlayToTheEnd(30);
     ASSERT_TRUE(WaitUntil([&] { return !m_Task.GetMessageText().empty(); }));
@@ -168,11 +186,20 @@ TEST_F(GameTaskTest, ClosingDuringTheRealPauseIsPrompt) {
     EXPECT_EQ(m_Owner.ClientCount(), 1);
 }
 
-TEST_F(GameTaskTest, RunWithoutBoardReturnsAtOnce) {
-    m_Task.m_pPlayField = nullptr;
-    m_Task.Run();
-    EXPECT_EQ(m_Owner.RectCount(), 0);
-    EXPECT_EQ(m_Owner.ClientCount(), 0);
+TEST_F(GameTaskTest, RunWithoutBoardOrTableReturnsAtOnce) {
+    const struct {
+        const char* pszCase;
+        bool bBoard;
+        bool bTable;
+    } aCases[] = {{"no board", false, true}, {"no table", true, false}};
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.pszCase);
+        m_Task.m_pPlayField = c.bBoard ? &m_Field : nullptr;
+        m_Task.m_pHighScores = c.bTable ? &m_Table : nullptr;
+        m_Task.Run();
+        EXPECT_EQ(m_Owner.RectCount(), 0);
+        EXPECT_EQ(m_Owner.ClientCount(), 0);
+    }
 }
 
 TEST_F(GameTaskTest, UpdateControlsFollowsTheRunningFlag) {

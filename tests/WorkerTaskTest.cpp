@@ -11,9 +11,9 @@ namespace {
 // to prompt, or to finish with a message after a few passes.
 class CCountingTask : public CWorkerTask {
 public:
-    enum class EMode { Loop, ThrowOwn, PromptFirst, FinishWithMessage };
+    enum class EMode { Loop, ThrowOwn, PromptFirst, PauseFirst, FinishWithMessage };
 
-    CCountingTask() { SetSleepScale(0.1); }
+    CCountingTask() : CWorkerTask(0.1) {}
     ~CCountingTask() override { StopAndWait(); }
 
     void Run() override {
@@ -24,6 +24,10 @@ public:
                 throw std::runtime_error("a run's own failure");
             if (m_eMode == EMode::PromptFirst)
                 Prompt("waiting");
+            if (m_eMode == EMode::PauseFirst) {
+                m_bPause = 1;
+                Checkpoint();
+            }
             if (m_eMode == EMode::FinishWithMessage && m_nPasses >= 3) {
                 SetMessageText("finished");
                 return;
@@ -59,26 +63,46 @@ TEST(WorkerTask, StopBeforeStartIsClearedByStart) {
     EXPECT_EQ(task.m_nStopping, 0);
 }
 
-TEST(WorkerTask, OwnExceptionOnlyDropsTheRunningFlag) {
-    CCountingTask task;
-    task.m_eMode = CCountingTask::EMode::ThrowOwn;
-    task.Start();
-    ASSERT_TRUE(WaitUntil([&] { return task.m_nPasses == 1 && task.m_bRunning == 0; }));
-    EXPECT_EQ(task.GetMessageText(), "");
+// A run's own exception is a bug: it must end the program with its message, not vanish
+// with only the running flag dropping.
+TEST(WorkerTaskDeathTest, OwnExceptionEndsTheProgramWithItsMessage) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            CCountingTask task;
+            task.m_eMode = CCountingTask::EMode::ThrowOwn;
+            task.Start();
+            WaitUntil([&] { return task.m_nPasses == 1 && task.m_bRunning == 0; });
+        },
+        "a run's own failure");
 }
 
-TEST(WorkerTask, PromptIdlesUntilStopped) {
-    CCountingTask task;
-    task.m_eMode = CCountingTask::EMode::PromptFirst;
-    task.Start();
-    ASSERT_TRUE(WaitUntil([&] { return task.m_bWaiting == 1; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    EXPECT_EQ(task.m_nPasses, 1);
-    EXPECT_EQ(task.m_bRunning, 1);
-    task.RequestStop();
-    ASSERT_TRUE(WaitUntil([&] { return task.m_bRunning == 0; }));
-    EXPECT_EQ(task.m_nPasses, 1);
-    EXPECT_EQ(task.m_nStopping, 1);
+// A prompt and a pause both hold the run in its checkpoint until a stop ends it; only a
+// stop out of a prompt tells OnStopping.
+TEST(WorkerTask, PromptAndPauseIdleUntilStopped) {
+    const struct {
+        CCountingTask::EMode eMode;
+        const CSharedWord<int32_t> CCountingTask::*pFlag;
+        int32_t nStopping;
+    } aCases[] = {
+        {CCountingTask::EMode::PromptFirst, &CCountingTask::m_bWaiting, 1},
+        {CCountingTask::EMode::PauseFirst, &CCountingTask::m_bPause, 0},
+    };
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.nStopping == 1 ? "prompt" : "pause");
+        CCountingTask task;
+        task.m_eMode = c.eMode;
+        task.Start();
+        ASSERT_TRUE(WaitUntil([&] { return task.*c.pFlag == 1; }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        EXPECT_EQ(task.m_nPasses, 1);
+        EXPECT_EQ(task.m_bRunning, 1);
+        task.RequestStop();
+        ASSERT_TRUE(WaitUntil([&] { return task.m_bRunning == 0; }));
+        EXPECT_EQ(task.m_nPasses, 1);
+        EXPECT_EQ(task.m_nStopping, c.nStopping);
+        EXPECT_EQ(task.m_bStopRequest, 0);
+    }
 }
 
 TEST(WorkerTask, StartEmptiesTheLastRunsMessage) {

@@ -1,0 +1,15 @@
+// The high-score table as a finished game sees it: read the best score, store a new one.
+// The window hands the game task the process's table (CHighScoresTable); tests hand it
+// one of their own, so no test shares the process-wide table.
+#pragma once
+
+#include <cstdint>
+
+class CScoreTable {
+public:
+    virtual ~CScoreTable() = default;
+
+    // Slots as in CHighScores; the game uses slot 0. Called from either thread.
+    virtual int32_t GetScore(int nSlot) const = 0;
+    virtual void SetScore(int nSlot, int32_t nScore) = 0;
+};
