@@ -9,6 +9,7 @@
 
 #include "store/HighScores.h"
 #include "store/ProfileFile.h"
+#include "store/SafeFile.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ void Require(bool bOk, const char* pszWhat) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     const std::string& strPath = ScratchFile();
     std::string strBytes(reinterpret_cast<const char*>(pData), nSize);
-    Require(CProfileFile::ReplaceContents(strPath, strBytes) == 0, "scratch file written");
+    Require(CSafeFile::Replace(strPath, strBytes) == 0, "scratch file written");
 
     // The input's size picks the flag and the spelling of the names, so every file of
     // the corpus stays a plain settings file.
@@ -80,11 +81,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     Require(strOtherAfter == strOtherBefore, "other section untouched");
 
     std::string strOnce;
-    CProfileFile::ReadContents(strPath, strOnce);
+    CSafeFile::Read(strPath, strOnce);
     if (strExpected.size() < CProfileFile::kMaxValueBytes) {
         Require(file.Write(strSection, strKey, "123", nFlag) == 0, "second write succeeds");
         std::string strTwice;
-        CProfileFile::ReadContents(strPath, strTwice);
+        CSafeFile::Read(strPath, strTwice);
         Require(strTwice == strOnce, "a second write changes nothing");
     }
     return 0;

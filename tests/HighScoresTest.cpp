@@ -71,7 +71,7 @@ TEST_F(HighScoresTest, LoadAndSaveKeepEverythingElse) {
              "\r\n",
          {12, 0, 0, 0, 0},
          13,
-         ";" + kSjis + "\r\n[score]\r\nScore1=13  ;" + kSjis +
+         ";" + kSjis + "\r\n[score]\r\nscore1=13  ;" + kSjis +
              "\r\nScore2=0\r\nScore3=0\r\nScore4=0\r\nScore5=0\r\n[Other]\r\nName=" + kSjis +
              "\r\n"},
     };
