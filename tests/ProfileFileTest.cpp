@@ -111,8 +111,7 @@ TEST_F(ProfileFileTest, WriteChangesOnlyItsEntry) {
          "\xEF\xBB\xBF[Score]\nScore1=150\n"},
         {"key outside any section", "Score1=5\n[Score]\n", "Score", "Score1", 1, 1,
          "Score1=5\n[Score]\nScore1=150\n"},
-        {"header without ]", "[Score\nScore1=5\n", "Score", "Score1", 1, 1,
-         "[Score\nScore1=150\n"},
+        {"header without ]", "[Score\nScore1=5\n", "Score", "Score1", 1, 1, "[Score\nScore1=150\n"},
         {"NUL bytes", std::string("[Score]\nA=\0\0\nScore1=\0x\n", 22), "Score", "Score1", 1, 1,
          std::string("[Score]\nA=\0\0\nScore1=150\n", 23)},
     };
