@@ -1,14 +1,20 @@
-// Any bytes as Setting.ini: reading never fails badly, and a write puts in exactly its
-// entry, leaves the other sections alone and, written twice, changes nothing more.
+// Any bytes as Setting.ini, with a section, key and value drawn from them: reading never
+// fails badly; a write changes only its own entry's line (or adds lines), reads back as
+// written less the trimming the format implies, keeps the file's mode, leaves no
+// temporary file and, done again, changes nothing; and a save of the high-score table
+// leaves the bytes of five writes in a row.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
+#include <dirent.h>
 #include <string>
+#include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "store/HighScores.h"
 #include "store/ProfileFile.h"
+#include "store/SafeFile.h"
 
 namespace {
 
@@ -16,11 +22,12 @@ std::string g_strDir;
 
 void RemoveScratch() {
     unlink((g_strDir + "/Setting.ini").c_str());
+    unlink((g_strDir + "/Writes.ini").c_str());
     rmdir(g_strDir.c_str());
 }
 
-const std::string& ScratchFile() {
-    static const std::string strPath = [] {
+const std::string& ScratchDir() {
+    static const std::string strDir = [] {
         // Memory-backed where we can: every write is flushed to disk.
         const char* pszBase = std::getenv("TMPDIR");
         if (!pszBase || !pszBase[0])
@@ -30,9 +37,9 @@ const std::string& ScratchFile() {
             std::abort();
         g_strDir = strTemplate;
         std::atexit(RemoveScratch);
-        return g_strDir + "/Setting.ini";
+        return g_strDir;
     }();
-    return strPath;
+    return strDir;
 }
 
 void Require(bool bOk, const char* pszWhat) {
@@ -42,19 +49,79 @@ void Require(bool bOk, const char* pszWhat) {
     }
 }
 
+std::string ReadAll(const std::string& strPath) {
+    std::string strBytes;
+    Require(CSafeFile::Read(strPath, strBytes) == 0, "scratch file read");
+    return strBytes;
+}
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// What a reader makes of a value as written.
+std::string AsRead(std::string_view text) {
+    text = Trim(text);
+    if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') &&
+        text.back() == text.front())
+        text = text.substr(1, text.size() - 2);
+    return std::string(text.substr(0, CProfileFile::kMaxValueBytes));
+}
+
+// Up to nMax bytes of the input from nAt on, without the characters in pszNot and without
+// blanks at either end: a name the format can hold.
+std::string Draw(std::string_view input, std::size_t nAt, std::size_t nMax, const char* pszNot) {
+    std::string strText;
+    for (std::size_t i = nAt; i < input.size() && strText.size() < nMax; ++i) {
+        if (input[i] == '\0' || std::string_view(pszNot).find(input[i]) != std::string_view::npos)
+            continue;
+        strText += input[i];
+    }
+    return std::string(Trim(strText));
+}
+
+std::string OtherFiles() {
+    std::string strNames;
+    if (DIR* pDir = opendir(ScratchDir().c_str())) {
+        while (const dirent* pEntry = readdir(pDir)) {
+            const std::string_view name = pEntry->d_name;
+            if (name != "." && name != ".." && name != "Setting.ini" && name != "Writes.ini")
+                strNames += std::string(name) + " ";
+        }
+        closedir(pDir);
+    }
+    return strNames;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
-    const std::string& strPath = ScratchFile();
-    std::string strBytes(reinterpret_cast<const char*>(pData), nSize);
-    Require(CProfileFile::ReplaceContents(strPath, strBytes) == 0, "scratch file written");
+    const std::string strPath = ScratchDir() + "/Setting.ini";
+    const std::string strBytes(reinterpret_cast<const char*>(pData), nSize);
+    Require(CSafeFile::Replace(strPath, strBytes) == 0, "scratch file written");
+    const mode_t mode = nSize % 2 ? 0640 : 0604;
+    Require(chmod(strPath.c_str(), mode) == 0, "mode set");
 
-    // The input's size picks the flag and the spelling of the names, so every file of
-    // the corpus stays a plain settings file.
-    static const char* const apszKeys[] = {"Score1", "sCORE1", "Score5"};
+    // The input picks the names, the value and the flag; the game's own names stay
+    // among the choices, so every file of the corpus is also read as the game reads it.
     const int nFlag = static_cast<int>(nSize % 3);
-    const std::string strKey = apszKeys[(nSize / 3) % 3];
-    const std::string strSection = nSize % 2 ? "Score" : "SCORE";
+    std::string strSection =
+        nSize % 5 < 2 ? (nSize % 2 ? "Score" : "SCORE") : Draw(strBytes, nSize / 3, 12, "\r\n]");
+    if (strSection.empty() || strSection.front() == '[')
+        strSection = "Score";
+    std::string strKey = nSize % 7 < 3 ? (nSize % 7 == 0 ? "Score1" : "sCORE5")
+                                       : Draw(strBytes, nSize / 2, 12, "\r\n=");
+    if (strKey.empty() || strKey.front() == '[' || strKey.front() == ';')
+        strKey = "Score1";
+    const std::string strValue = Draw(strBytes, nSize / 5, 24 + nSize % 500, "\r\n");
 
     CProfileFile file;
     file.m_strPath = strPath;
@@ -62,30 +129,54 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     const int nRead = file.Read(strSection, strKey, strOld);
     Require((nRead == 0) == !strOld.empty(), "result agrees with the value");
     Require(strOld.size() <= CProfileFile::kMaxValueBytes, "value cut to 399 bytes");
-    CHighScores::ParseScore(strOld);
-    std::string strOtherBefore;
-    file.Read("Other", "Name", strOtherBefore);
 
-    Require(file.Write(strSection, strKey, "123", nFlag) == 0, "write succeeds");
-    std::string strExpected = "123";
+    Require(file.Write(strSection, strKey, strValue, nFlag) == 0, "write succeeds");
+    const std::string strOnce = ReadAll(strPath);
+    struct stat st;
+    Require(stat(strPath.c_str(), &st) == 0 && (st.st_mode & 07777) == mode, "mode kept");
+    Require(OtherFiles().empty(), "no temporary file left");
+
+    // Every line the write does not own survives byte for byte: what differs lies
+    // within one line of the old file.
+    std::size_t nPrefix = 0;
+    while (nPrefix < strBytes.size() && nPrefix < strOnce.size() &&
+           strBytes[nPrefix] == strOnce[nPrefix])
+        ++nPrefix;
+    std::size_t nSuffix = 0;
+    while (nSuffix < strBytes.size() - nPrefix && nSuffix < strOnce.size() - nPrefix &&
+           strBytes[strBytes.size() - 1 - nSuffix] == strOnce[strOnce.size() - 1 - nSuffix])
+        ++nSuffix;
+    Require(strBytes.substr(nPrefix, strBytes.size() - nPrefix - nSuffix).find_first_of("\r\n") ==
+                std::string::npos,
+            "other lines untouched");
+
+    std::string strWritten = strValue;
     const std::size_t nComment = strOld.find(';');
     if (nFlag == CProfileFile::kKeepComment && nComment != std::string::npos)
-        strExpected += "  " + strOld.substr(nComment);
-    strExpected = strExpected.substr(0, CProfileFile::kMaxValueBytes);
+        strWritten += "  " + strOld.substr(nComment);
     std::string strNew;
-    Require(file.Read(strSection, strKey, strNew) == 0, "entry there after the write");
-    Require(strNew == strExpected, "entry reads back as written");
-    std::string strOtherAfter;
-    file.Read("Other", "Name", strOtherAfter);
-    Require(strOtherAfter == strOtherBefore, "other section untouched");
+    file.Read(strSection, strKey, strNew);
+    Require(strNew == AsRead(strWritten), "entry reads back as written");
 
-    std::string strOnce;
-    CProfileFile::ReadContents(strPath, strOnce);
-    if (strExpected.size() < CProfileFile::kMaxValueBytes) {
-        Require(file.Write(strSection, strKey, "123", nFlag) == 0, "second write succeeds");
-        std::string strTwice;
-        CProfileFile::ReadContents(strPath, strTwice);
-        Require(strTwice == strOnce, "a second write changes nothing");
+    if (strNew == strWritten &&
+        (nFlag != CProfileFile::kKeepComment || strValue.find(';') == std::string::npos)) {
+        Require(file.Write(strSection, strKey, strValue, nFlag) == 0, "second write succeeds");
+        Require(ReadAll(strPath) == strOnce, "a second write changes nothing");
     }
+
+    // The table's save: one read and one replace, the bytes of five writes.
+    const std::string strWrites = ScratchDir() + "/Writes.ini";
+    Require(CSafeFile::Replace(strPath, strBytes) == 0, "scratch file written again");
+    Require(CSafeFile::Replace(strWrites, strBytes) == 0, "second scratch file written");
+    CHighScores& table = *CHighScores::GetInstance();
+    table.SetSettingsPath(strPath);
+    table.Load();
+    table.Save();
+    CProfileFile writes;
+    writes.m_strPath = strWrites;
+    for (int nSlot = 0; nSlot < CHighScores::kSlots; ++nSlot)
+        writes.Write(CHighScores::kSection, "Score" + std::to_string(nSlot + 1),
+                     std::to_string(table.GetScore(nSlot)), CProfileFile::kKeepComment);
+    Require(ReadAll(strPath) == ReadAll(strWrites), "a save is five writes");
     return 0;
 }

@@ -1,29 +1,20 @@
 #include "store/HighScores.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
-#include <pwd.h>
 #include <sys/stat.h>
-#include <unistd.h>
-#include <vector>
 
+#include "store/IniText.h"
 #include "store/ProfileFile.h"
+#include "store/SafeFile.h"
+#include "store/SettingsPlace.h"
 
 namespace {
 
-constexpr const char* kAppDir = "tolvesk";
-constexpr const char* kFileName = "Setting.ini";
 constexpr mode_t kDataDirMode = 0700;
 
 std::string KeyOf(int nSlot) {
     return "Score" + std::to_string(nSlot + 1);
-}
-
-bool Exists(const std::string& strPath) {
-    struct stat st;
-    return stat(strPath.c_str(), &st) == 0;
 }
 
 bool IsCSpace(char c) {
@@ -36,17 +27,19 @@ void MakeDirectories(const std::string& strPath) {
         mkdir(strPath.substr(0, nSlash).c_str(), kDataDirMode);
 }
 
-std::string HomeDirectory() {
-    const char* pszHome = std::getenv("HOME");
-    if (pszHome && pszHome[0] == '/')
-        return pszHome;
-    std::vector<char> buffer(16384);
-    struct passwd pw;
-    struct passwd* pResult = nullptr;
-    if (getpwuid_r(getuid(), &pw, buffer.data(), buffer.size(), &pResult) == 0 && pResult &&
-        pResult->pw_dir && pResult->pw_dir[0] == '/')
-        return pResult->pw_dir;
-    return std::string();
+// A file we do not rewrite at all, however its modes look.
+bool IsLeftAlone(int nRead) {
+    return nRead == CSafeFile::kNotRegular || nRead == CSafeFile::kTooLarge;
+}
+
+// What a read gives the table: a file too large for a settings file counts as far as
+// its whole lines go; one that could not be read gives nothing.
+std::string Usable(int nRead, std::string strBytes) {
+    if (nRead == CSafeFile::kTooLarge)
+        strBytes.resize(CIniText::WholeLines(strBytes).size());
+    else if (nRead != 0)
+        strBytes.clear();
+    return strBytes;
 }
 
 } // namespace
@@ -78,60 +71,77 @@ int32_t CHighScores::ParseScore(const std::string& strText) {
 }
 
 std::string CHighScores::GetUserSettingsPath() {
-    const char* pszData = std::getenv("XDG_DATA_HOME");
-    std::string strBase;
-    if (pszData && pszData[0] == '/') {
-        strBase = pszData;
-    } else {
-        const std::string strHome = HomeDirectory();
-        if (strHome.empty())
-            return std::string();
-        strBase = strHome + "/.local/share";
-    }
-    return strBase + "/" + kAppDir + "/" + kFileName;
+    return ::GetUserSettingsPath();
 }
 
 std::string CHighScores::GetPrimaryPath() const {
     return m_strSettingsPath.empty() ? GetSettingsPath() : m_strSettingsPath;
 }
 
+void CHighScores::Tell(const std::string& strLine) {
+    if (strLine == m_strTold)
+        return;
+    m_strTold = strLine;
+    std::fprintf(stderr, "tolvesk: %s\n", strLine.c_str());
+}
+
 int CHighScores::Load() {
-    CProfileFile file;
-    file.m_strPath = GetPrimaryPath();
-    if (!CProfileFile::CanWrite(file.m_strPath)) {
-        const std::string strUser = GetUserSettingsPath();
-        if (!strUser.empty() && Exists(strUser))
-            file.m_strPath = strUser;
+    const std::string strPrimary = GetPrimaryPath();
+    std::string strBytes;
+    int nRead = CSafeFile::Read(strPrimary, strBytes);
+    const bool bLeftAlone = IsLeftAlone(nRead);
+    if (bLeftAlone)
+        Tell(strPrimary + " is " + CSafeFile::Describe(nRead) +
+             "; it is left as it is and the scores are saved in " + ::GetUserSettingsPath());
+    if (bLeftAlone || !CSafeFile::CanWrite(strPrimary)) {
+        const std::string strUser = ::GetUserSettingsPath();
+        struct stat st;
+        if (!strUser.empty() && stat(strUser.c_str(), &st) == 0)
+            nRead = CSafeFile::Read(strUser, strBytes);
     }
-    for (int nSlot = 0; nSlot < kSlots; ++nSlot) {
-        std::string strValue;
-        file.Read(kSection, KeyOf(nSlot), strValue);
-        m_anScore[nSlot] = ParseScore(strValue);
-    }
+    const CIniText text(Usable(nRead, std::move(strBytes)));
+    for (int nSlot = 0; nSlot < kSlots; ++nSlot)
+        m_anScore[nSlot] = ParseScore(text.Read(kSection, KeyOf(nSlot)));
     return 1;
 }
 
 int CHighScores::Save() {
-    CProfileFile file;
     const std::string strPrimary = GetPrimaryPath();
-    file.m_strPath = strPrimary;
-    if (!CProfileFile::CanWrite(strPrimary)) {
-        const std::string strUser = GetUserSettingsPath();
-        if (!strUser.empty()) {
-            MakeDirectories(strUser);
-            // The read-only file's other lines and comments carry over to the copy.
-            if (!Exists(strUser) && Exists(strPrimary)) {
-                std::string strBytes;
-                if (CProfileFile::ReadContents(strPrimary, strBytes) == 0)
-                    CProfileFile::ReplaceContents(strUser, strBytes);
-            }
-            file.m_strPath = strUser;
+    std::string strTarget = strPrimary;
+    std::string strBytes;
+    int nRead = CSafeFile::Read(strPrimary, strBytes);
+    if (IsLeftAlone(nRead) || !CSafeFile::CanWrite(strPrimary)) {
+        const std::string strUser = ::GetUserSettingsPath();
+        if (strUser.empty()) {
+            Tell("cannot save the scores: " + strPrimary +
+                 " cannot be written and there is no home directory");
+            return 1;
+        }
+        strTarget = strUser;
+        MakeDirectories(strUser);
+        std::string strUserBytes;
+        const int nUser = CSafeFile::Read(strUser, strUserBytes);
+        // The install's file, its other lines and comments, seeds the player's copy.
+        if (nUser == CSafeFile::kMissing) {
+            strBytes = Usable(nRead, std::move(strBytes));
+            nRead = 0;
+        } else {
+            strBytes = std::move(strUserBytes);
+            nRead = nUser;
         }
     }
+    if (nRead != 0 && nRead != CSafeFile::kMissing) {
+        Tell("cannot save the scores to " + strTarget + ": " + CSafeFile::Describe(nRead));
+        return 1;
+    }
+    CIniText text(std::move(strBytes));
     for (int nSlot = 0; nSlot < kSlots; ++nSlot) {
         char szValue[16];
         std::snprintf(szValue, sizeof szValue, "%d", m_anScore[nSlot].Get());
-        file.Write(kSection, KeyOf(nSlot), szValue, CProfileFile::kKeepComment);
+        text.Write(kSection, KeyOf(nSlot), szValue, CProfileFile::kKeepComment);
     }
+    const int nResult = CSafeFile::Replace(strTarget, text.GetBytes());
+    if (nResult != 0)
+        Tell("cannot save the scores to " + strTarget + ": " + CSafeFile::Describe(nResult));
     return 1;
 }

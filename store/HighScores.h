@@ -12,7 +12,14 @@
 // player's data directory instead, $XDG_DATA_HOME/tolvesk/Setting.ini or
 // ~/.local/share/tolvesk/Setting.ini; until that file exists, a Setting.ini beside the
 // executable that can only be read still gives the first load, and the first save
-// starts from a copy of it. Nothing of this is shown to the player.
+// starts from a copy of it. A Setting.ini that is no regular file (a FIFO, a device, a
+// directory, a link to nothing) or that is larger than any settings file is never
+// rewritten either: it is read as far as it can be and saves go to the player's file.
+//
+// A load is one read of the file and a save one read, five edits in memory and one
+// safe replace, with the bytes that five CProfileFile::Write calls would leave. Nothing
+// of this is shown to the player; a file left alone and a save that fails are said once
+// on standard error, for whoever looks after the install.
 #pragma once
 
 #include <cstdint>
@@ -47,7 +54,10 @@ public:
 private:
     CHighScores() = default;
     std::string GetPrimaryPath() const;
+    // Writes the line on standard error, unless it was the last one written.
+    void Tell(const std::string& strLine);
 
     CSharedWord<int32_t> m_anScore[kSlots];
     std::string m_strSettingsPath;
+    std::string m_strTold;
 };

@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+
 #include "store/HighScores.h"
+#include "store/ProfileFile.h"
 #include "tests/TestSupport.h"
 
 namespace {
@@ -71,7 +78,7 @@ TEST_F(HighScoresTest, LoadAndSaveKeepEverythingElse) {
              "\r\n",
          {12, 0, 0, 0, 0},
          13,
-         ";" + kSjis + "\r\n[score]\r\nScore1=13  ;" + kSjis +
+         ";" + kSjis + "\r\n[score]\r\nscore1=13  ;" + kSjis +
              "\r\nScore2=0\r\nScore3=0\r\nScore4=0\r\nScore5=0\r\n[Other]\r\nName=" + kSjis +
              "\r\n"},
     };
@@ -87,6 +94,119 @@ TEST_F(HighScoresTest, LoadAndSaveKeepEverythingElse) {
         Table().SetScore(0, c.nNewBest);
         EXPECT_EQ(Table().Save(), 1);
         EXPECT_EQ(ReadWholeFile(m_strPath), c.strAfter);
+    }
+}
+
+// A save is one read and one replace, and leaves the bytes of five writes in a row.
+TEST_F(HighScoresTest, SaveLeavesWhatFiveWritesWould) {
+    const std::string aFiles[] = {
+        "",
+        "[Score]\r\nScore1=\"120  ;note\"\r\nscore3='3'  ;x\r\n",
+        "[Other]\rA=1\r[Score\rScore2\rScore5=5  ;;two",
+        "; \x83\x5C\r\n[SCORE] ;hi\nScore4=" + std::string(500, '4') + ";cut\n[Other]\n",
+    };
+    const int32_t anScores[] = {300, -5, 0, 7, INT32_MAX};
+    for (const std::string& strFile : aFiles) {
+        SCOPED_TRACE(strFile);
+        const std::string strWrites = m_Dir.File("writes.ini");
+        unlink(m_strPath.c_str());
+        unlink(strWrites.c_str());
+        if (!strFile.empty()) {
+            WriteWholeFile(m_strPath, strFile);
+            WriteWholeFile(strWrites, strFile);
+        }
+        CProfileFile file;
+        file.m_strPath = strWrites;
+        for (int i = 0; i < CHighScores::kSlots; ++i) {
+            Table().SetScore(i, anScores[i]);
+            file.Write("Score", "Score" + std::to_string(i + 1), std::to_string(anScores[i]), 1);
+        }
+        Table().Save();
+        EXPECT_EQ(ReadWholeFile(m_strPath), ReadWholeFile(strWrites));
+    }
+}
+
+// Whatever Setting.ini turns out to be, the game starts at once with what it can read,
+// keeps every byte of it and saves in the player's file, saying once why.
+TEST_F(HighScoresTest, StrangeSettingsFilesAreLeftAlone) {
+    const std::string strOversized =
+        "[Score]\nScore1=150\n;" + std::string(1 << 20, 'x') + "\nScore2=9\n";
+    const struct {
+        const char* pszName;
+        std::function<void(const std::string&)> make;
+        int32_t nLoaded;
+        const char* pszReason;
+    } aCases[] = {
+        {"FIFO", [](const std::string& p) { mkfifo(p.c_str(), 0644); }, 0, "not a regular file"},
+        {"link to a device", [](const std::string& p) { symlink("/dev/zero", p.c_str()); }, 0,
+         "not a regular file"},
+        {"directory", [](const std::string& p) { mkdir(p.c_str(), 0755); }, 0,
+         "not a regular file"},
+        {"dangling link", [](const std::string& p) { symlink("gone/Setting.ini", p.c_str()); }, 0,
+         "not a regular file"},
+        {"over the limit", [&](const std::string& p) { WriteWholeFile(p, strOversized); }, 150,
+         "larger than"},
+    };
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.pszName);
+        CTempDir dir;
+        const std::string strPrimary = dir.File("Setting.ini");
+        const std::string strUser = dir.File("data/tolvesk/Setting.ini");
+        c.make(strPrimary);
+        struct stat before;
+        ASSERT_EQ(lstat(strPrimary.c_str(), &before), 0);
+        int aErr[2];
+        ASSERT_EQ(pipe(aErr), 0);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            // The table is the child's own here: what the game does from start to end.
+            dup2(aErr[1], STDERR_FILENO);
+            setenv("XDG_DATA_HOME", dir.File("data").c_str(), 1);
+            Table().SetSettingsPath(strPrimary);
+            Table().Load();
+            const bool bLoaded = Table().GetScore(0) == c.nLoaded;
+            Table().SetScore(0, 400);
+            Table().Save();
+            _exit(bLoaded ? 0 : 1);
+        }
+        close(aErr[1]);
+        std::string strErr;
+        char buffer[4096];
+        pollfd pfd = {aErr[0], POLLIN, 0};
+        // Only a hang fails this: a real start takes milliseconds.
+        while (poll(&pfd, 1, 60000) > 0) {
+            const ssize_t n = read(aErr[0], buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            strErr.append(buffer, static_cast<std::size_t>(n));
+        }
+        close(aErr[0]);
+        int nStatus = 0;
+        const bool bEnded = WaitUntil([&] { return waitpid(pid, &nStatus, WNOHANG) == pid; },
+                                      std::chrono::seconds(60));
+        if (!bEnded) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &nStatus, 0);
+            ADD_FAILURE() << "load or save hung";
+            continue;
+        }
+        EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0) << "loaded the wrong score";
+        struct stat after;
+        ASSERT_EQ(lstat(strPrimary.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        if (S_ISREG(after.st_mode)) {
+            EXPECT_EQ(ReadWholeFile(strPrimary), strOversized);
+        }
+        EXPECT_EQ(access(dir.File("gone").c_str(), F_OK), -1) << "a link's target was made";
+        EXPECT_NE(ReadWholeFile(strUser).find("Score1=400\n"), std::string::npos);
+        const std::size_t nSaid = strErr.find(strPrimary);
+        EXPECT_NE(nSaid, std::string::npos) << strErr;
+        EXPECT_NE(strErr.find(c.pszReason), std::string::npos) << strErr;
+        EXPECT_EQ(strErr.find(strPrimary, nSaid + 1), std::string::npos)
+            << "said twice: " << strErr;
     }
 }
 

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "store/ProfileFile.h"
+#include "store/SafeFile.h"
+#include "tests/TestSupport.h"
+
+namespace {
+
+const std::string kSettings = "[Score]\nScore1=150\n";
+
+// A settings file that is more than the store reads: its first whole lines still count.
+std::string Oversized() {
+    return kSettings + std::string(CSafeFile::kMaxBytes, ';') + "\nScore2=9\n";
+}
+
+enum class EKind { Fifo, DeviceLink, Directory, DanglingLink, Oversized };
+
+// Makes strPath what the kind says; a hang on any of them is the fault these catch,
+// which the test's own time-out reports.
+void Make(EKind eKind, const std::string& strPath) {
+    switch (eKind) {
+    case EKind::Fifo:
+        ASSERT_EQ(mkfifo(strPath.c_str(), 0644), 0);
+        break;
+    case EKind::DeviceLink:
+        ASSERT_EQ(symlink("/dev/zero", strPath.c_str()), 0);
+        break;
+    case EKind::Directory:
+        ASSERT_EQ(mkdir(strPath.c_str(), 0755), 0);
+        break;
+    case EKind::DanglingLink:
+        ASSERT_EQ(symlink("nowhere/Setting.ini", strPath.c_str()), 0);
+        break;
+    case EKind::Oversized:
+        WriteWholeFile(strPath, Oversized());
+        break;
+    }
+}
+
+// What is at strPath, as far as a change would show.
+std::string Describe(const std::string& strPath) {
+    struct stat st;
+    if (lstat(strPath.c_str(), &st) != 0)
+        return "nothing";
+    if (S_ISLNK(st.st_mode))
+        return "link to " + CSafeFile::ReadLinkTarget(strPath);
+    if (!S_ISREG(st.st_mode))
+        return "mode " + std::to_string(st.st_mode);
+    return "file of " + std::to_string(st.st_size) + " bytes, " +
+           std::to_string(std::hash<std::string>()(ReadWholeFile(strPath)));
+}
+
+TEST(SafeFile, AnythingButASettingsFileIsLeftAlone) {
+    const struct {
+        const char* pszName;
+        EKind eKind;
+        int nRead;
+        const char* pszValue; // what CProfileFile::Read gives for Score1
+    } aCases[] = {
+        {"FIFO", EKind::Fifo, CSafeFile::kNotRegular, ""},
+        {"link to a device", EKind::DeviceLink, CSafeFile::kNotRegular, ""},
+        {"directory", EKind::Directory, CSafeFile::kNotRegular, ""},
+        {"dangling link", EKind::DanglingLink, CSafeFile::kNotRegular, ""},
+        {"over the limit", EKind::Oversized, CSafeFile::kTooLarge, "150"},
+    };
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.pszName);
+        CTempDir dir;
+        const std::string strPath = dir.File("Setting.ini");
+        Make(c.eKind, strPath);
+        const std::string strBefore = Describe(strPath);
+
+        std::string strBytes = "stale";
+        EXPECT_EQ(CSafeFile::Read(strPath, strBytes), c.nRead);
+        EXPECT_LE(strBytes.size(), CSafeFile::kMaxBytes);
+        EXPECT_FALSE(CSafeFile::CanWrite(strPath) && c.eKind != EKind::Oversized);
+
+        CProfileFile file;
+        file.m_strPath = strPath;
+        std::string strValue;
+        EXPECT_EQ(file.Read("Score", "Score1", strValue), *c.pszValue ? 0 : -1);
+        EXPECT_EQ(strValue, c.pszValue);
+        EXPECT_EQ(file.Read("Score", "Score2", strValue), -1) << "read past the limit";
+        EXPECT_EQ(file.Write("Score", "Score1", "7", 1), -1);
+        if (c.nRead == CSafeFile::kNotRegular) {
+            EXPECT_EQ(CSafeFile::Replace(strPath, kSettings), CSafeFile::kNotRegular);
+        }
+        EXPECT_EQ(Describe(strPath), strBefore);
+        EXPECT_EQ(Describe(dir.File("nowhere/Setting.ini")), "nothing");
+    }
+}
+
+// Temporary files of saves that were cut short go at the next save; nothing else does,
+// and a temporary file that a save in progress holds stays.
+TEST(SafeFile, ReplaceRemovesOnlyItsOwnLeftovers) {
+    CTempDir dir;
+    const std::string strPath = dir.File("Setting.ini");
+    WriteWholeFile(strPath, kSettings);
+    const char* const apszGone[] = {".Setting.ini.AbC123", ".Setting.ini.zzzzzz"};
+    const char* const apszKept[] = {".Setting.ini.AbC12",  ".Setting.ini.AbC1234",
+                                    ".Setting.ini.AbC12-", ".Other.ini.AbC123",
+                                    "Setting.ini.AbC123",  ".Setting.ini.Held00"};
+    for (const char* pszName : apszGone)
+        WriteWholeFile(dir.File(pszName), "left");
+    for (const char* pszName : apszKept)
+        WriteWholeFile(dir.File(pszName), "keep");
+    const int fdHeld = open(dir.File(".Setting.ini.Held00").c_str(), O_RDONLY);
+    ASSERT_GE(fdHeld, 0);
+    ASSERT_EQ(flock(fdHeld, LOCK_EX), 0);
+
+    EXPECT_EQ(CSafeFile::Replace(strPath, "[Score]\nScore1=1\n"), 0);
+    close(fdHeld);
+    for (const char* pszName : apszGone)
+        EXPECT_NE(access(dir.File(pszName).c_str(), F_OK), 0) << pszName;
+    for (const char* pszName : apszKept)
+        EXPECT_EQ(ReadWholeFile(dir.File(pszName)), "keep") << pszName;
+    EXPECT_EQ(ReadWholeFile(strPath), "[Score]\nScore1=1\n");
+}
+
+} // namespace
