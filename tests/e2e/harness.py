@@ -166,7 +166,7 @@ class Session:
             ["dbus-daemon", "--session", "--nofork", "--nopidfile",
              "--address=unix:dir=" + self.runtime_dir, "--print-address=%d" % write_fd],
             pass_fds=(write_fd,), env=self.child_env(), stdout=subprocess.DEVNULL,
-            start_new_session=True)
+            stderr=subprocess.DEVNULL, start_new_session=True)
         os.close(write_fd)
         try:
             self.env["DBUS_SESSION_BUS_ADDRESS"] = read_line_from(read_fd, 20, "dbus-daemon")
@@ -265,15 +265,21 @@ class Picture:
         hits = sum(1 for y in range(y0, y1) for x in range(x0, x1) if self.at(x, y) == colour)
         return hits / float((x1 - x0) * (y1 - y0))
 
-    def longest_run(self, colour, rect):
+    def has_run(self, colour, length, rect):
+        """Whether a row of rect (screen pixels; every other row is looked at) holds
+        `length` pixels of exactly the colour side by side. Searched as bytes, so that a
+        poll stays quick."""
         x0, y0, x1, y1 = rect
-        best = 0
+        needle = bytes(colour) * length
         for y in range(y0, y1, 2):
-            run_len = 0
-            for x in range(x0, x1):
-                run_len = run_len + 1 if self.at(x, y) == colour else 0
-                best = max(best, run_len)
-        return best
+            base = (y * self.width + x0) * 3
+            row = self.pixels[base:base + (x1 - x0) * 3]
+            start = row.find(needle)
+            while start != -1:
+                if start % 3 == 0:
+                    return True
+                start = row.find(needle, start + 1)
+        return False
 
 
 class Game:
@@ -296,7 +302,6 @@ class Game:
         self.proc = None
         self.wid = None
         self.origin = None
-        self.rusage = None
 
     # ---- starting
 
@@ -384,12 +389,11 @@ class Game:
     # ---- ending
 
     def wait_exit(self, timeout):
-        """The exit code, within the time-out; the resource use is kept in rusage."""
+        """The exit code, within the time-out."""
         deadline = time.monotonic() + timeout
         while True:
-            pid, status, rusage = os.wait4(self.proc.pid, os.WNOHANG)
+            pid, status = os.waitpid(self.proc.pid, os.WNOHANG)
             if pid:
-                self.rusage = rusage
                 self.proc.returncode = os.waitstatus_to_exitcode(status)
                 return self.proc.returncode
             if time.monotonic() > deadline:
@@ -422,6 +426,15 @@ class Game:
             fields = f.read().rsplit(")", 1)[1].split()
         return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
+    def peak_mib(self):
+        """The running program's peak resident set so far, in MiB. Unlike the exit's
+        resource use, it does not count the launcher's pages from before the exec."""
+        with open("/proc/%d/status" % self.proc.pid) as f:
+            for line in f:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1]) / 1024.0
+        raise Failure("no VmHWM for process %d" % self.proc.pid)
+
     def leftovers(self):
         """Processes still running from the game's directory."""
         found = []
@@ -453,7 +466,7 @@ class FrameWatch:
         self.x = xdisplay.Display(session.env["DISPLAY"])
         self.x.set_error_handler(lambda *_: None)  # windows may vanish while watched
         check(self.x.has_extension("DAMAGE"), "the X server has no DAMAGE extension")
-        self.x.damage_query_version(1, 1)
+        self.x.damage_query_version()
         self.damage_event = self.x.extension_event.DamageNotify
         self.root = self.x.screen().root
         self.root.change_attributes(event_mask=X.SubstructureNotifyMask)
@@ -530,7 +543,7 @@ class FrameWatch:
         several rectangles, all within the same millisecond or the next."""
         damage, stamps = self.updates
         self.updates = None
-        damage.destroy()
+        self.x.damage_destroy(damage)
         self.x.sync()
         starts = []
         for stamp in stamps:
@@ -541,7 +554,7 @@ class FrameWatch:
 
     def forget(self):
         for window, damage in self.watched.values():
-            damage.destroy()
+            self.x.damage_destroy(damage)
         self.watched = {}
         self.x.sync()
         while self.x.pending_events():

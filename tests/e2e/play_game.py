@@ -72,7 +72,7 @@ def title_is_back(game):
 
 def result_panel_shown(game):
     pic = game.screenshot("waiting-for-result")
-    return pic.longest_run(PANEL_FILL, game.screen_rect(game.layout["play"].box())) > 200
+    return pic.has_run(PANEL_FILL, 201, game.screen_rect(game.layout["play"].box()))
 
 
 def start_game(game):
