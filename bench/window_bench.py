@@ -55,8 +55,6 @@ def title_is_back(game):
 def play_with_shots(game, watch, seconds):
     """Plays games with shots for the given time, a whole game at least. Gives the CPU
     fraction of one core and the periods between the window's updates on the screen."""
-    game.wid = wait_for(game.find_window, 10, "the game's window")
-    game.origin = wait_for(game.find_play_area, 10, "the black play area")
     watch.watch_updates(int(game.wid))
     cpu_before = game.cpu_seconds()
     began = time.monotonic()
@@ -79,13 +77,17 @@ def play_with_shots(game, watch, seconds):
 
 
 def end(game, close):
-    """Ends the program; gives its peak resident set in MiB over its whole run."""
-    close()
+    """Ends the program. Gives its peak resident set in MiB over its run until then, and
+    the milliseconds from the closing request to its exit."""
     try:
+        peak = game.peak_mib()
+        began = time.monotonic()
+        close()
         game.wait_exit(10)
+        took = (time.monotonic() - began) * 1000.0
     finally:
         game.close()
-    return game.rusage.ru_maxrss / 1024.0
+    return peak, took
 
 
 def summary(values):
@@ -103,7 +105,7 @@ def main():
     layout = read_layout(args.scenes)
     client = layout["client"]
     bare_args = [str(client.width), str(client.height)]
-    figures = {key: [] for key in ("game_ms", "bare_ms", "game_mib", "bare_mib", "cpu")}
+    figures = {key: [] for key in ("game_ms", "bare_ms", "game_mib", "bare_mib", "cpu", "exit_ms")}
     periods = []
     with Session() as session:
         watch = FrameWatch(session, layout)
@@ -111,21 +113,23 @@ def main():
             priming = rep == 0
             game, game_ms = first_frame(session, watch, args.game, layout)
             began = time.monotonic()
+            game.wid = wait_for(game.find_window, 10, "the game's window")
+            game.origin = wait_for(game.find_play_area, 10, "the black play area")
             cpu = None
             if not priming:
                 cpu, game_periods = play_with_shots(game, watch, CPU_SAMPLE_S)
                 periods += game_periods
             game.focus()
-            game_mib = end(game, lambda: game.key("Escape"))
+            game_mib, exit_ms = end(game, lambda: game.key("Escape"))
             lived = time.monotonic() - began
 
             bare, bare_ms = first_frame(session, watch, args.bare, layout, bare_args)
             time.sleep(lived if not priming else 0.5)
-            bare_mib = end(bare, bare.proc.terminate)
+            bare_mib, _ = end(bare, bare.proc.terminate)
             if priming:
                 continue
             for key, value in (("game_ms", game_ms), ("bare_ms", bare_ms), ("game_mib", game_mib),
-                               ("bare_mib", bare_mib), ("cpu", cpu)):
+                               ("bare_mib", bare_mib), ("cpu", cpu), ("exit_ms", exit_ms)):
                 figures[key].append(value)
             print("pair %d: first frame %d / %d ms, peak %.1f / %.1f MiB, CPU %.3f" %
                   (rep, game_ms, bare_ms, game_mib, bare_mib, cpu), flush=True)
@@ -144,6 +148,9 @@ def main():
     cpu = summary(figures["cpu"])
     print("%-34s %5.3f/%5.3f  fraction of one core, game process, %d s or more with shots" %
           ("CPU during a game", cpu[0], cpu[1], CPU_SAMPLE_S))
+    exit_ms = summary(figures["exit_ms"])
+    print("%-34s %5.0f/%5.0f  ms from Escape to the process's end, as the harness sees it" %
+          ("exit latency", exit_ms[0], exit_ms[1]))
     if len(periods) >= 2:
         ordered = sorted(periods)
         p99 = ordered[min(len(ordered) - 1, int(0.99 * len(ordered)))]

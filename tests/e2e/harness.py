@@ -16,7 +16,6 @@ through the accessibility bus.
 import argparse
 import json
 import os
-import re
 import shutil
 import signal
 import subprocess
@@ -545,11 +544,10 @@ class FrameWatch:
         self.updates = None
         self.x.damage_destroy(damage)
         self.x.sync()
-        starts = []
-        for stamp in stamps:
-            if not starts or stamp - last > 1:
+        starts = stamps[:1]
+        for before, stamp in zip(stamps, stamps[1:]):
+            if stamp - before > 1:
                 starts.append(stamp)
-            last = stamp
         return [b - a for a, b in zip(starts, starts[1:])]
 
     def forget(self):
