@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up, builds Tolvesk and runs every test: the normal build with the
-# window tests, the core under AddressSanitizer + UndefinedBehaviorSanitizer and under
-# ThreadSanitizer, and the settings-file fuzz corpus.
+# window tests, the core under AddressSanitizer + UndefinedBehaviorSanitizer, the core
+# and the window tests under ThreadSanitizer, and the settings-file fuzz corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -26,13 +26,17 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs" -L core
 
-echo "== ThreadSanitizer"
+echo "== ThreadSanitizer: the core, then the window scenarios against the game"
 configure build-tsan -DTOLVESK_SANITIZE=thread -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DTOLVESK_WITH_WINDOW=OFF -DTOLVESK_WITH_BENCH=OFF
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DTOLVESK_WITH_WINDOW=ON -DTOLVESK_WITH_BENCH=OFF
 cmake --build build-tsan
-# Without address randomisation, so the sanitizer's memory layout fits on any kernel.
-TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-  setarch "$(uname -m)" -R ctest --test-dir build-tsan --output-on-failure -j"$jobs" -L core
+# Without address randomisation, so the sanitizer's memory layout fits on any kernel; the
+# harness and the game inherit that. A report stops the program with a non-zero status, so
+# a race in the game fails its scenario.
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/ThreadChecker.supp"
+setarch "$(uname -m)" -R ctest --test-dir build-tsan --output-on-failure -j"$jobs" -L core
+setarch "$(uname -m)" -R ctest --test-dir build-tsan --output-on-failure -L e2e
+unset TSAN_OPTIONS
 
 if [[ -f fuzz/CMakeLists.txt ]]; then
   echo "== fuzz corpus replay"

@@ -8,16 +8,5 @@ extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n";
 }
 
-// Races: Pango matches and sorts font sets on helper threads of its own ("[pango]
-// FcFontSetMatch", "[pango] FcFontSetSort") and hands what they made back to the
-// painting thread through glib's futex-based locks, which the thread checker cannot
-// see. Every report is that hand-over: fontconfig patterns, HarfBuzz faces and shape
-// plans, or glib tables written on a helper and read or freed on the painting thread.
-// The helpers are started through glib, so a glib frame is in each such report, if only
-// in the helper's creation stack.
-extern "C" const char* __tsan_default_suppressions() {
-    return "race:libfontconfig.so.1\n"
-           "race:libpangoft2-1.0.so.0\n"
-           "race:libharfbuzz.so.0\n"
-           "race:libglib-2.0.so.0\n";
-}
+// Races are listed in tests/ThreadChecker.supp, which the thread-checker runs of the
+// core tests and of the game both read (scripts/test.sh passes it in TSAN_OPTIONS).

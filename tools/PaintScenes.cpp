@@ -1,13 +1,46 @@
 // Paints every scene of the game into PNG files, at scale 1 and 2, so the pictures can
 // be looked at without playing: tolvesk_scenes [output directory].
+// tolvesk_scenes --layout prints the client area and the drawn controls in client
+// pixels as JSON, [left, top, right, bottom] each, for the window tests and benchmarks.
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "field/PlayField.h"
 #include "platform/PaintDevice.h"
 #include "tools/Scenes.h"
 
+namespace {
+
+void PrintLayout() {
+    const struct {
+        const char* pszName;
+        CIntRect rc;
+    } rects[] = {
+        {"client", {0, 0, scenes::kClientWidth, scenes::kClientHeight}},
+        {"play", scenes::kPlay},
+        {"title", scenes::kTitle},
+        {"start", scenes::kStart},
+        {"exit", scenes::kExit},
+        {"stop", scenes::kStop},
+    };
+    std::printf("{");
+    const char* pszSeparator = "";
+    for (const auto& r : rects) {
+        std::printf("%s\"%s\":[%d,%d,%d,%d]", pszSeparator, r.pszName, r.rc.left, r.rc.top,
+                    r.rc.right, r.rc.bottom);
+        pszSeparator = ",";
+    }
+    std::printf("}\n");
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--layout") == 0) {
+        PrintLayout();
+        return 0;
+    }
     const std::string strDir = argc > 1 ? argv[1] : ".";
     int nFailures = 0;
     for (const scenes::SSceneName& scene : scenes::kSceneNames) {

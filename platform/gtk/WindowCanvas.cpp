@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/PaintDevice.h"
+#include "support/ThreadChecker.h"
 
 // What the threads share: the region invalidated since the last delivery. The canvas
 // may be gone when a delivery runs; it then finds no canvas and does nothing.
@@ -58,16 +59,20 @@ void CWindowCanvas::Invalidate(const CIntRect& rc, bool bErase) {
     if (!m_pQueue->m_bQueued) {
         // Many invalidations before the window thread gets round to them make one pass.
         m_pQueue->m_bQueued = true;
-        g_idle_add_full(G_PRIORITY_HIGH_IDLE, &CWindowCanvas::OnDeliver,
-                        new std::shared_ptr<CQueue>(m_pQueue), &CWindowCanvas::OnDelivered);
+        auto* pDelivery = new std::shared_ptr<CQueue>(m_pQueue);
+        MarkHandedOver(pDelivery);
+        g_idle_add_full(G_PRIORITY_HIGH_IDLE, &CWindowCanvas::OnDeliver, pDelivery,
+                        &CWindowCanvas::OnDelivered);
     }
 }
 
 void CWindowCanvas::OnDelivered(void* pData) {
+    MarkTakenOver(pData);
     delete static_cast<std::shared_ptr<CQueue>*>(pData);
 }
 
 int CWindowCanvas::OnDeliver(void* pData) {
+    MarkTakenOver(pData);
     CQueue& queue = **static_cast<std::shared_ptr<CQueue>*>(pData);
     cairo_region_t* pRegion = nullptr;
     bool bErase = false;

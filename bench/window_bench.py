@@ -1,0 +1,167 @@
+#!/usr/bin/python3
+"""Figures of the real window, on the window tests' harness, with their floors.
+
+The game and a bare GTK window of the same client size start the same way on one private
+display, alternately, pair by pair, so drift on a shared machine lands on both sides of
+each ratio. The display is never reset and one discarded pair primes it first (the first
+GTK program on a fresh server pays a one-off probe). Printed, never asserted:
+- start-up to the first painted frame: from the launch to the server's DAMAGE event that
+  completed a black block of the play area's size on the program's window;
+- CPU use of the game's process over 10 s of a game with shots, as a fraction of one core,
+  and the period between the window's updates on the screen in that time;
+- peak memory (resident set) over the whole run: a whole game for the game, the same
+  length of time for the bare window.
+Each figure gives min and median over the repetitions, and the ratios to the floor.
+A run that cannot measure fails.
+"""
+
+import argparse
+import os
+import statistics
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+
+from harness import Failure, FrameWatch, Game, Session, read_layout, wait_for  # noqa: E402
+
+CPU_SAMPLE_S = 10.0
+FRAME_TIMEOUT_S = 20
+AIMED_PULLS = [(75, 15), (80, 10), (70, 20), (75, 5), (85, 15)]
+TITLE_FILL = (0xFF, 0xF0, 0xF0)
+
+
+def first_frame(session, watch, exe, layout, args=()):
+    """Starts the program; gives its Game and the milliseconds to its first frame."""
+    game = Game(session, exe, layout)
+    since = watch.mark()
+    game.launch(args, accessible=False)
+    try:
+        ms = watch.first_frame(since, FRAME_TIMEOUT_S)
+    except Failure:
+        game.close()
+        raise
+    finally:
+        watch.forget()
+    return game, ms
+
+
+def title_is_back(game):
+    r = game.layout["title"]
+    box = game.screen_rect((r.left + 4, r.top + 4, r.right - 4, r.bottom - 4))
+    return game.session.screenshot().share_of(TITLE_FILL, box) > 0.5
+
+
+def play_with_shots(game, watch, seconds):
+    """Plays games with shots for the given time, a whole game at least. Gives the CPU
+    fraction of one core and the periods between the window's updates on the screen."""
+    watch.watch_updates(int(game.wid))
+    cpu_before = game.cpu_seconds()
+    began = time.monotonic()
+    end = began + seconds
+    while True:
+        game.click_control("start")
+        # Shots spaced so that one game with its result pause fills the time.
+        for dx, dy in AIMED_PULLS:
+            watch.pace(seconds / 12)
+            game.shoot(dx, dy)
+            watch.pace(seconds / 12)
+        # The result shows for two seconds, then the title comes back for the next game.
+        wait_for(lambda: title_is_back(game) or watch.pace(0.2), 15, "the title after a game",
+                 interval=0)
+        if time.monotonic() >= end:
+            break
+    cpu = game.cpu_seconds() - cpu_before
+    took = time.monotonic() - began
+    return cpu / took, watch.update_periods()
+
+
+def end(game, close):
+    """Ends the program. Gives its peak resident set in MiB over its run until then, and
+    the milliseconds from the closing request to its exit."""
+    try:
+        peak = game.peak_mib()
+        began = time.monotonic()
+        close()
+        game.wait_exit(10)
+        took = (time.monotonic() - began) * 1000.0
+    finally:
+        game.close()
+    return peak, took
+
+
+def summary(values):
+    return min(values), statistics.median(values)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--game", required=True)
+    parser.add_argument("--bare", required=True, help="the bare GTK window")
+    parser.add_argument("--scenes", required=True, help="tolvesk_scenes, for the layout")
+    parser.add_argument("--repetitions", type=int, default=5)
+    args = parser.parse_args()
+
+    layout = read_layout(args.scenes)
+    client = layout["client"]
+    bare_args = [str(client.width), str(client.height)]
+    figures = {key: [] for key in ("game_ms", "bare_ms", "game_mib", "bare_mib", "cpu", "exit_ms")}
+    periods = []
+    with Session() as session:
+        watch = FrameWatch(session, layout)
+        for rep in range(args.repetitions + 1):
+            priming = rep == 0
+            game, game_ms = first_frame(session, watch, args.game, layout)
+            began = time.monotonic()
+            game.wid = wait_for(game.find_window, 10, "the game's window")
+            game.origin = wait_for(game.find_play_area, 10, "the black play area")
+            cpu = None
+            if not priming:
+                cpu, game_periods = play_with_shots(game, watch, CPU_SAMPLE_S)
+                periods += game_periods
+            game.focus()
+            game_mib, exit_ms = end(game, lambda: game.key("Escape"))
+            lived = time.monotonic() - began
+
+            bare, bare_ms = first_frame(session, watch, args.bare, layout, bare_args)
+            time.sleep(lived if not priming else 0.5)
+            bare_mib, _ = end(bare, bare.proc.terminate)
+            if priming:
+                continue
+            for key, value in (("game_ms", game_ms), ("bare_ms", bare_ms), ("game_mib", game_mib),
+                               ("bare_mib", bare_mib), ("cpu", cpu), ("exit_ms", exit_ms)):
+                figures[key].append(value)
+            print("pair %d: first frame %d / %d ms, peak %.1f / %.1f MiB, CPU %.3f" %
+                  (rep, game_ms, bare_ms, game_mib, bare_mib, cpu), flush=True)
+        watch.close()
+
+    print()
+    print("%-34s %12s %12s %12s" % ("figure (min / median)", "game", "bare window", "ratio"))
+    for what, game_key, bare_key, unit in (("start-up to first painted frame", "game_ms",
+                                            "bare_ms", "ms"),
+                                           ("peak memory over a game", "game_mib", "bare_mib",
+                                            "MiB")):
+        g, b = summary(figures[game_key]), summary(figures[bare_key])
+        ratios = [x / y for x, y in zip(figures[game_key], figures[bare_key])]
+        print("%-34s %5.1f/%5.1f %5.1f/%5.1f %5.2f/%5.2f  (%s; ratio of each pair)" %
+              (what, g[0], g[1], b[0], b[1], min(ratios), statistics.median(ratios), unit))
+    cpu = summary(figures["cpu"])
+    print("%-34s %5.3f/%5.3f  fraction of one core, game process, %d s or more with shots" %
+          ("CPU during a game", cpu[0], cpu[1], CPU_SAMPLE_S))
+    exit_ms = summary(figures["exit_ms"])
+    print("%-34s %5.0f/%5.0f  ms from Escape to the process's end, as the harness sees it" %
+          ("exit latency", exit_ms[0], exit_ms[1]))
+    if len(periods) >= 2:
+        ordered = sorted(periods)
+        p99 = ordered[min(len(ordered) - 1, int(0.99 * len(ordered)))]
+        print("%-34s mean %.1f ms, p99 %.1f ms over %d updates" %
+              ("screen update period in a game", statistics.mean(periods), p99, len(periods)))
+    return 0
+
+
+if __name__ == "__main__":
+    try:
+        sys.exit(main())
+    except Failure as error:
+        print("window benchmark could not measure: %s" % error, file=sys.stderr)
+        sys.exit(1)

@@ -1,0 +1,655 @@
+"""The harness for Tolvesk's real window, shared by the window tests and the window
+benchmark.
+
+A `Session` is a private X server (Xvfb, white root, never reset), a private D-Bus
+session and a private runtime directory, so parallel runs never share a display or an
+accessibility bus. A small window-manager check window stands on the display, as any
+window manager puts up one, so GTK does not ask the server about a window manager on
+every frame. A `Game` is one program started on that display from a directory of its
+own (the game keeps Setting.ini beside itself). The play area is found in the picture as
+the black rectangle of the size the game's own layout gives (`tolvesk_scenes --layout`),
+so the game needs no hook of its own and no screen coordinate is assumed. Input goes
+through xdotool, pixels come straight from the X server, and labels and dialogs are read
+through the accessibility bus.
+"""
+
+import argparse
+import json
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+from Xlib import X, display as xdisplay
+from Xlib.ext import damage as xdamage
+
+SCREEN = (1600, 1000)
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def wait_for(probe, timeout, what, interval=0.1):
+    """Polls probe until it gives something true; the time-out only catches a hang."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure("timed out waiting for " + what)
+        time.sleep(interval)
+
+
+def run(args, check_status=True):
+    result = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    if check_status and result.returncode != 0:
+        raise Failure("%s failed: %s" % (" ".join(args), result.stderr.strip()))
+    return result.stdout
+
+
+class Rect:
+    """[left, top, right, bottom] in client pixels; right and bottom are outside."""
+
+    def __init__(self, left, top, right, bottom):
+        self.left, self.top, self.right, self.bottom = left, top, right, bottom
+
+    @property
+    def width(self):
+        return self.right - self.left
+
+    @property
+    def height(self):
+        return self.bottom - self.top
+
+    def centre(self):
+        return ((self.left + self.right) // 2, (self.top + self.bottom) // 2)
+
+    def box(self):
+        return (self.left, self.top, self.right, self.bottom)
+
+
+def read_layout(scenes_tool):
+    """The client rectangles by name, as the game lays them out."""
+    rects = json.loads(run([scenes_tool, "--layout"]))
+    return {name: Rect(*rect) for name, rect in rects.items()}
+
+
+def read_line_from(fd, timeout, what):
+    """One line that a child writes to the pipe fd, within the time-out."""
+    deadline = time.monotonic() + timeout
+    data = b""
+    os.set_blocking(fd, False)
+    while b"\n" not in data:
+        if time.monotonic() > deadline:
+            raise Failure("timed out waiting for " + what)
+        try:
+            chunk = os.read(fd, 256)
+        except BlockingIOError:
+            time.sleep(0.01)
+            continue
+        if not chunk:
+            raise Failure(what + ": the pipe closed")
+        data += chunk
+    return data.split(b"\n")[0].decode().strip()
+
+
+class Session:
+    """A private display, D-Bus session and runtime directory for one run."""
+
+    def __init__(self):
+        self.runtime_dir = tempfile.mkdtemp(prefix="tolvesk-run-")
+        os.chmod(self.runtime_dir, 0o700)
+        self.xvfb = None
+        self.xvfb_pipe = None
+        self.dbus = None
+        self.x = None
+        self.env = {}
+
+    def __enter__(self):
+        try:
+            self._start_display()
+            self._start_bus()
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def _start_display(self):
+        # Xvfb writes its display number to the pipe; the read end stays open for the whole
+        # run, so the server never writes into a closed pipe. -noreset keeps the server (and
+        # what the first program on it set up) when the last client leaves.
+        read_fd, write_fd = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % SCREEN,
+             "-wr", "-noreset", "-nolisten", "tcp"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            start_new_session=True)
+        os.close(write_fd)
+        self.xvfb_pipe = read_fd
+        number = read_line_from(read_fd, 20, "Xvfb to start")
+        self.env["DISPLAY"] = ":" + number
+        self.x = xdisplay.Display(self.env["DISPLAY"])
+        self._put_up_wm_check()
+
+    def _put_up_wm_check(self):
+        root = self.x.screen().root
+        check_window = root.create_window(-10, -10, 1, 1, 0, X.CopyFromParent,
+                                          X.InputOnly, X.CopyFromParent)
+        wm_check = self.x.intern_atom("_NET_SUPPORTING_WM_CHECK")
+        window_type = self.x.intern_atom("WINDOW")
+        for w in (root, check_window):
+            w.change_property(wm_check, window_type, 32, [check_window.id])
+        check_window.change_property(self.x.intern_atom("_NET_WM_NAME"),
+                                     self.x.intern_atom("UTF8_STRING"), 8, b"tolvesk-harness")
+        root.change_property(self.x.intern_atom("_NET_SUPPORTED"),
+                             self.x.intern_atom("ATOM"), 32, [])
+        self.x.sync()
+
+    def _start_bus(self):
+        self.env["XDG_RUNTIME_DIR"] = self.runtime_dir
+        read_fd, write_fd = os.pipe()
+        self.dbus = subprocess.Popen(
+            ["dbus-daemon", "--session", "--nofork", "--nopidfile",
+             "--address=unix:dir=" + self.runtime_dir, "--print-address=%d" % write_fd],
+            pass_fds=(write_fd,), env=self.child_env(), stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL, start_new_session=True)
+        os.close(write_fd)
+        try:
+            self.env["DBUS_SESSION_BUS_ADDRESS"] = read_line_from(read_fd, 20, "dbus-daemon")
+        finally:
+            os.close(read_fd)
+        # This process reads the accessibility bus too: it must find this session's.
+        os.environ.update(self.env)
+
+    def child_env(self, extra=None):
+        env = dict(os.environ)
+        env.update(self.env)
+        env.update(extra or {})
+        return env
+
+    def screenshot(self):
+        root = self.x.screen().root
+        geometry = root.get_geometry()
+        return Picture.from_image(root.get_image(0, 0, geometry.width, geometry.height,
+                                                 X.ZPixmap, 0xFFFFFFFF),
+                                  geometry.width, geometry.height)
+
+    def close(self):
+        if self.x is not None:
+            self.x.close()
+            self.x = None
+        # The bus's group holds what it started on demand (the accessibility bus).
+        for proc in (self.dbus, self.xvfb):
+            if proc is not None and proc.poll() is None:
+                try:
+                    os.killpg(proc.pid, signal.SIGTERM)
+                except ProcessLookupError:
+                    pass
+                try:
+                    proc.wait(10)
+                except subprocess.TimeoutExpired:
+                    os.killpg(proc.pid, signal.SIGKILL)
+                    proc.wait()
+        self.dbus = self.xvfb = None
+        if self.xvfb_pipe is not None:
+            os.close(self.xvfb_pipe)
+            self.xvfb_pipe = None
+        shutil.rmtree(self.runtime_dir, ignore_errors=True)
+
+
+class Picture:
+    """A screenshot as RGB rows."""
+
+    def __init__(self, width, height, pixels):
+        self.width, self.height, self.pixels = width, height, pixels
+
+    @classmethod
+    def from_image(cls, image, width, height):
+        # The server gives 32-bit pixels, blue first; the padding byte is dropped.
+        data = image.data
+        rgb = bytearray(width * height * 3)
+        rgb[0::3] = data[2::4]
+        rgb[1::3] = data[1::4]
+        rgb[2::3] = data[0::4]
+        return cls(width, height, bytes(rgb))
+
+    def save(self, path):
+        with open(path, "wb") as f:
+            f.write(b"P6\n%d %d\n255\n" % (self.width, self.height))
+            f.write(self.pixels)
+
+    def at(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.pixels[i:i + 3])
+
+    def is_black(self, x, y):
+        return 0 <= x < self.width and 0 <= y < self.height and self.at(x, y) == (0, 0, 0)
+
+    def find_black_rect(self, w, h, alone=True):
+        """The top-left corner of a black w x h rectangle's outline. Alone, it has no black
+        around its corner, so it is exactly that rectangle and no larger black area."""
+        row_run = b"\0\0\0" * w
+        for y in range(self.height - h + 1):
+            row = self.pixels[y * self.width * 3:(y + 1) * self.width * 3]
+            start = row.find(row_run)
+            while start != -1:
+                if start % 3 == 0:
+                    x = start // 3
+                    if ((not alone or (not self.is_black(x - 1, y) and not self.is_black(x, y - 1)
+                                       and not self.is_black(x + w, y)
+                                       and not self.is_black(x, y + h)))
+                            and all(self.is_black(x, yy) for yy in range(y, y + h))
+                            and all(self.is_black(x + w - 1, yy) for yy in range(y, y + h))
+                            and all(self.is_black(xx, y + h - 1) for xx in range(x, x + w))):
+                        return (x, y)
+                start = row.find(row_run, start + 1)
+        return None
+
+    def share_of(self, colour, rect):
+        """How much of rect (screen pixels) is exactly the colour."""
+        x0, y0, x1, y1 = rect
+        hits = sum(1 for y in range(y0, y1) for x in range(x0, x1) if self.at(x, y) == colour)
+        return hits / float((x1 - x0) * (y1 - y0))
+
+    def has_run(self, colour, length, rect):
+        """Whether a row of rect (screen pixels; every other row is looked at) holds
+        `length` pixels of exactly the colour side by side. Searched as bytes, so that a
+        poll stays quick."""
+        x0, y0, x1, y1 = rect
+        needle = bytes(colour) * length
+        for y in range(y0, y1, 2):
+            base = (y * self.width + x0) * 3
+            row = self.pixels[base:base + (x1 - x0) * 3]
+            start = row.find(needle)
+            while start != -1:
+                if start % 3 == 0:
+                    return True
+                start = row.find(needle, start + 1)
+        return False
+
+
+class Game:
+    """One program on the session's display, run from a scratch copy in a directory of
+    its own, with its window, screenshots and closing checks."""
+
+    def __init__(self, session, exe, layout, artifacts=None, settings=None, scale=1):
+        self.session = session
+        self.layout = layout
+        self.dir = tempfile.mkdtemp(prefix="tolvesk-e2e-")
+        self.exe = os.path.join(self.dir, os.path.basename(exe))
+        shutil.copy2(exe, self.exe)
+        self.settings_path = os.path.join(self.dir, "Setting.ini")
+        if settings is not None:
+            with open(self.settings_path, "wb") as f:
+                f.write(settings)
+        self.artifacts = artifacts
+        self.scale = scale
+        self.shots = 0
+        self.proc = None
+        self.wid = None
+        self.origin = None
+
+    # ---- starting
+
+    def launch(self, args=(), accessible=True):
+        """Starts the program and returns at once."""
+        extra = dict(GDK_SCALE=str(self.scale), GDK_DPI_SCALE="1", GTK_THEME="Adwaita",
+                     GDK_BACKEND="x11", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+        env = self.session.child_env(extra)
+        env.pop("NO_AT_BRIDGE", None)
+        if not accessible:
+            env["NO_AT_BRIDGE"] = "1"
+        self.proc = subprocess.Popen([self.exe] + list(args), cwd="/", env=env)
+
+    def start(self, accessible=True):
+        """Starts the game and waits for its window and its play area."""
+        self.launch(accessible=accessible)
+        self.wid = wait_for(self.find_window, 10, "the game's window to appear")
+        self.focus()
+        self.origin = wait_for(self.find_play_area, 10, "the black play area")
+
+    def find_window(self):
+        out = run(["xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid)],
+                  check_status=False)
+        ids = out.split()
+        return ids[0] if ids else None
+
+    def find_play_area(self):
+        k = self.scale
+        play = self.layout["play"]
+        left_top = self.screenshot("find-play-area").find_black_rect(play.width * k,
+                                                                     play.height * k)
+        if left_top is None:
+            return None
+        return (left_top[0] - play.left * k, left_top[1] - play.top * k)
+
+    # ---- looking
+
+    def screenshot(self, name):
+        pic = self.session.screenshot()
+        self.shots += 1
+        if self.artifacts is not None:
+            pic.save(os.path.join(self.artifacts, "%02d-%s.ppm" % (self.shots, name)))
+        return pic
+
+    def screen(self, x, y):
+        """Client pixels to screen pixels."""
+        return (self.origin[0] + x * self.scale, self.origin[1] + y * self.scale)
+
+    def screen_rect(self, rect):
+        x0, y0 = self.screen(rect[0], rect[1])
+        x1, y1 = self.screen(rect[2], rect[3])
+        return (x0, y0, x1, y1)
+
+    # ---- input
+
+    def focus(self):
+        run(["xdotool", "windowfocus", "--sync", self.wid])
+
+    def click(self, x, y):
+        sx, sy = self.screen(x, y)
+        run(["xdotool", "mousemove", "--sync", str(sx), str(sy), "click", "1"])
+
+    def click_control(self, name):
+        self.click(*self.layout[name].centre())
+
+    def bow(self):
+        """The bow's centre at the start of a game: 100 pixels left of the play area's
+        right edge, halfway down."""
+        play = self.layout["play"]
+        return (play.right - 100, (play.top + play.bottom) // 2)
+
+    def shoot(self, dx, dy):
+        """Presses on the bow, pulls the string back by (dx, dy) and lets go."""
+        bx, by = self.screen(*self.bow())
+        args = ["xdotool", "mousemove", "--sync", str(bx), str(by), "mousedown", "1"]
+        for step in (1, 2, 3, 4):
+            args += ["mousemove", str(bx + dx * step // 4), str(by + dy * step // 4),
+                     "sleep", "0.03"]
+        args += ["mouseup", "1"]
+        run(args)
+
+    def key(self, *keys):
+        run(["xdotool", "key", "--clearmodifiers"] + list(keys))
+
+    # ---- ending
+
+    def wait_exit(self, timeout):
+        """The exit code, within the time-out."""
+        deadline = time.monotonic() + timeout
+        while True:
+            pid, status = os.waitpid(self.proc.pid, os.WNOHANG)
+            if pid:
+                self.proc.returncode = os.waitstatus_to_exitcode(status)
+                return self.proc.returncode
+            if time.monotonic() > deadline:
+                raise Failure("the game did not end within %.1f s" % timeout)
+            time.sleep(0.01)
+
+    def expect_exit(self, trigger, settings=None, within=5):
+        """Triggers the end, checks exit status 0 and, when given, the bytes of Setting.ini
+        afterwards. Gives back how long the program took to end."""
+        began = time.monotonic()
+        trigger()
+        check(self.wait_exit(within) == 0, "the game did not exit with 0")
+        took = time.monotonic() - began
+        if settings is not None:
+            check(self.settings() == settings, "Setting.ini is wrong:\n%r" % self.settings())
+        return took
+
+    def escape(self, settings=None):
+        """The closing every scenario may end with: Escape to the focused window."""
+        self.focus()
+        return self.expect_exit(lambda: self.key("Escape"), settings)
+
+    def settings(self):
+        with open(self.settings_path, "rb") as f:
+            return f.read()
+
+    def cpu_seconds(self):
+        """User and system time the running program has used so far."""
+        with open("/proc/%d/stat" % self.proc.pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+    def peak_mib(self):
+        """The running program's peak resident set so far, in MiB. Unlike the exit's
+        resource use, it does not count the launcher's pages from before the exec."""
+        with open("/proc/%d/status" % self.proc.pid) as f:
+            for line in f:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1]) / 1024.0
+        raise Failure("no VmHWM for process %d" % self.proc.pid)
+
+    def leftovers(self):
+        """Processes still running from the game's directory."""
+        found = []
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                if os.readlink("/proc/%s/exe" % pid).startswith(self.dir):
+                    found.append(int(pid))
+            except OSError:
+                pass
+        return found
+
+    def close(self):
+        if self.proc is not None and self.proc.returncode is None:
+            if self.proc.poll() is None:
+                self.proc.kill()
+            self.proc.wait()
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+# ---- the first painted frame, seen through the server's DAMAGE events
+
+class FrameWatch:
+    """Watches the display for the first painted frame of the next program: every
+    top-level window it creates is watched for damage, and after each burst of damage its
+    picture is checked for a black block of the play area's size. Times are the server's
+    own, in milliseconds, from `mark()` to the damage that completed that picture."""
+
+    def __init__(self, session, layout):
+        self.x = xdisplay.Display(session.env["DISPLAY"])
+        self.x.set_error_handler(lambda *_: None)  # windows may vanish while watched
+        check(self.x.has_extension("DAMAGE"), "the X server has no DAMAGE extension")
+        self.x.damage_query_version()
+        self.damage_event = self.x.extension_event.DamageNotify
+        self.root = self.x.screen().root
+        self.root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        self.stamp_window = self.root.create_window(-10, -10, 1, 1, 0, X.CopyFromParent,
+                                                    X.InputOutput, X.CopyFromParent,
+                                                    event_mask=X.PropertyChangeMask)
+        self.stamp_atom = self.x.intern_atom("TOLVESK_HARNESS_STAMP")
+        play = layout["play"]
+        self.block = (play.width, play.height)
+        self.watched = {}
+        self.updates = None
+        self.x.sync()
+
+    def mark(self):
+        """The server's time now, in milliseconds."""
+        self.stamp_window.change_property(self.stamp_atom, self.x.intern_atom("INTEGER"), 32, [0])
+        self.x.flush()
+        while True:
+            event = self.x.next_event()
+            if event.type == X.PropertyNotify and event.window == self.stamp_window:
+                return event.time
+            self._note(event)
+
+    def _note(self, event):
+        if event.type == X.CreateNotify and event.parent == self.root:
+            window = self.x.create_resource_object("window", event.window.id)
+            damage = window.damage_create(xdamage.DamageReportRawRectangles)
+            self.watched[window.id] = (window, damage)
+
+    def _painted(self, window):
+        geometry = window.get_geometry()
+        if geometry is None or geometry.width < self.block[0] or geometry.height < self.block[1]:
+            return False
+        image = window.get_image(0, 0, geometry.width, geometry.height, X.ZPixmap, 0xFFFFFFFF)
+        pic = Picture.from_image(image, geometry.width, geometry.height)
+        return pic.find_black_rect(*self.block, alone=False) is not None
+
+    def first_frame(self, since, timeout):
+        """Milliseconds from `since` (a `mark()`) to the first painted frame."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if not self.x.pending_events():
+                time.sleep(0.001)
+                continue
+            damaged = {}
+            while self.x.pending_events():
+                event = self.x.next_event()
+                self._note(event)
+                if event.type == self.damage_event:
+                    damaged[event.drawable.id] = event.timestamp
+            for wid, stamp in damaged.items():
+                if wid in self.watched and self._painted(self.watched[wid][0]):
+                    return (stamp - since) & 0xFFFFFFFF
+        raise Failure("no frame appeared within %d s" % timeout)
+
+    def watch_updates(self, wid):
+        """Starts noting the times at which the window changes on the screen."""
+        window = self.x.create_resource_object("window", wid)
+        self.updates = (window.damage_create(xdamage.DamageReportRawRectangles), [])
+
+    def pace(self, seconds):
+        """Waits, noting the watched window's updates meanwhile."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            while self.x.pending_events():
+                event = self.x.next_event()
+                if event.type == self.damage_event and self.updates is not None:
+                    self.updates[1].append(event.timestamp)
+            time.sleep(0.005)
+        return None
+
+    def update_periods(self):
+        """Milliseconds between the watched window's updates; one update may damage
+        several rectangles, all within the same millisecond or the next."""
+        damage, stamps = self.updates
+        self.updates = None
+        self.x.damage_destroy(damage)
+        self.x.sync()
+        starts = stamps[:1]
+        for before, stamp in zip(stamps, stamps[1:]):
+            if stamp - before > 1:
+                starts.append(stamp)
+        return [b - a for a, b in zip(starts, starts[1:])]
+
+    def forget(self):
+        for window, damage in self.watched.values():
+            self.x.damage_destroy(damage)
+        self.watched = {}
+        self.x.sync()
+        while self.x.pending_events():
+            self.x.next_event()
+
+    def close(self):
+        self.x.close()
+
+
+# ---- the accessibility bus: labels and windows by their text
+
+def _atspi():
+    import gi
+
+    gi.require_version("Atspi", "2.0")
+    from gi.repository import Atspi
+
+    return Atspi
+
+
+def app_node(pid):
+    desktop = _atspi().get_desktop(0)
+    for i in range(desktop.get_child_count()):
+        app = desktop.get_child_at_index(i)
+        if app is not None and app.get_process_id() == pid:
+            return app
+    return None
+
+
+def walk(node):
+    if node is None:
+        return
+    yield node
+    for i in range(node.get_child_count()):
+        yield from walk(node.get_child_at_index(i))
+
+
+def texts(pid, role):
+    app = app_node(pid)
+    return [n.get_name() for n in walk(app) if n.get_role_name() == role] if app else []
+
+
+def find_node(pid, role, name):
+    app = app_node(pid)
+    for node in walk(app):
+        if node.get_role_name() == role and node.get_name() == name:
+            return node
+    return None
+
+
+def screen_centre(node):
+    extents = node.get_extents(_atspi().CoordType.SCREEN)
+    return (extents.x + extents.width // 2, extents.y + extents.height // 2)
+
+
+# ---- running a table of scenarios
+
+def main(scenarios, argv=None):
+    """Runs one scenario of the table, or lists them all with --list.
+
+    The table maps a name to (function, Setting.ini bytes or None, scale)."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--list", action="store_true", help="print the scenario names")
+    parser.add_argument("--game")
+    parser.add_argument("--scenes", help="tolvesk_scenes, which prints the layout")
+    parser.add_argument("--artifacts")
+    parser.add_argument("--keep", action="store_true", help="keep the screenshots of a pass too")
+    parser.add_argument("scenario", nargs="?", choices=sorted(scenarios))
+    args = parser.parse_args(argv)
+    if args.list:
+        print("\n".join(scenarios))
+        return 0
+    if not (args.game and args.scenes and args.artifacts and args.scenario):
+        parser.error("--game, --scenes, --artifacts and a scenario are needed")
+
+    shutil.rmtree(args.artifacts, ignore_errors=True)
+    os.makedirs(args.artifacts)
+    scenario, settings, scale = scenarios[args.scenario]
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    layout = read_layout(args.scenes)
+    with Session() as session:
+        game = Game(session, args.game, layout, args.artifacts, settings, scale)
+        try:
+            scenario(game)
+            left = game.leftovers()
+            check(not left, "processes left behind: %s" % left)
+        except Exception as error:  # noqa: BLE001 - any failure keeps the screenshots
+            try:
+                game.screenshot("failure")
+            except Exception:  # noqa: BLE001
+                pass
+            print("FAILED: %s" % error)
+            print("Screenshots of this run: %s" % args.artifacts)
+            game.close()
+            return 1
+        game.close()
+    if not args.keep:
+        shutil.rmtree(args.artifacts, ignore_errors=True)
+    print("passed: %s" % args.scenario)
+    return 0
