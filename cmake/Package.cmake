@@ -33,6 +33,13 @@ install(FILES ${docs}/tolvesk.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${TOLVESK_PACKAGE_DIR}/copyright ${docs}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tolvesk)
 
+# A stripped install also drops the compiler's notes, which nothing reads at run time.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+      \"\$ENV{DESTDIR}${CMAKE_INSTALL_FULL_LIBDIR}/tolvesk/$<TARGET_FILE_NAME:tolvesk>\")
+  endif()")
+
 # The install rules write absolute paths of the configured prefix (the link in bin/, the
 # .desktop file's Exec), so the package is laid out under that same prefix.
 set(CPACK_GENERATOR DEB)
