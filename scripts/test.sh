@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up, builds Tolvesk and runs every test: the normal build with the
 # window tests, the core under AddressSanitizer + UndefinedBehaviorSanitizer, the core
-# and the window tests under ThreadSanitizer, and the settings-file fuzz corpus.
+# and the window tests under ThreadSanitizer, the settings-file fuzz corpus, and the
+# Debian package played from a read-only unpacked copy.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -45,4 +46,7 @@ if [[ -f fuzz/CMakeLists.txt ]]; then
   cmake --build build-fuzz --target tolvesk_fuzz
   ctest --test-dir build-fuzz --output-on-failure -j"$jobs" -L fuzz
 fi
+echo "== Debian package"
+scripts/package.sh
+ctest --test-dir build-deb --output-on-failure -L package
 echo "All tests passed."
