@@ -1,26 +1,13 @@
 #include "app/MainDlg.h"
 
-#include <cstdio>
-
 #include "app/AboutDlg.h"
 #include "app/Resources.h"
+#include "app/Strings.h"
 #include "platform/PaintDevice.h"
 #include "platform/WindowDataExchange.h"
 #include "platform/WindowIcon.h"
 #include "platform/WindowResources.h"
 #include "store/HighScores.h"
-
-namespace {
-
-constexpr char kTitle[] = "Velmora";
-
-std::string FormatNumber(const char* pszFormat, int nValue) {
-    char szText[64];
-    std::snprintf(szText, sizeof szText, pszFormat, nValue);
-    return szText;
-}
-
-} // namespace
 
 CMainDlg::CMainDlg() : CWindowHost(kTemplateMain) {
     m_hIcon = CWindowIcon::Load(kIconMain);
@@ -43,7 +30,9 @@ bool CMainDlg::OnInitDialog() {
     m_PlayField.m_rcStart = GetControlRect(kIdStart);
     m_PlayField.m_rcStop = GetControlRect(kIdStop);
     m_PlayField.m_rcExit = GetControlRect(kIdExit);
-    m_PlayField.SetTitle(kTitle);
+    m_PlayField.SetTitle(LoadString(kStringTitle));
+    m_PlayField.SetButtonCaptions(LoadString(kStringStart), LoadString(kStringExit),
+                                  LoadString(kStringStop));
     m_PlayField.m_rcTitle = GetControlRect(kIdTitleBox);
     m_GameTask.SetOwner(this);
     m_GameTask.m_pPlayField = &m_PlayField;
@@ -58,7 +47,7 @@ void CMainDlg::AddAboutEntry() {
     if (!HasWindowMenu()) {
         return;
     }
-    const std::string strEntry = LoadResourceString(kStringAboutEntry);
+    const std::string strEntry = LoadString(kStringAboutEntry);
     if (!strEntry.empty()) {
         AppendMenuSeparator();
         AppendMenuItem(kCommandAbout, strEntry);
@@ -96,9 +85,9 @@ void CMainDlg::OnTimer(int nId) {
 }
 
 void CMainDlg::UpdateStatusLabels() {
-    m_strShaftsLeft = FormatNumber("残り:%d 本です。", m_PlayField.GetShaftsLeft());
-    m_strScore = FormatNumber("スコア:%d 点", m_PlayField.GetGameScore());
-    m_strHighScore = FormatNumber("ハイスコア：%d", CHighScores::GetInstance()->GetScore(0));
+    m_strShaftsLeft = FormatString(kStringShaftsLeftFormat, m_PlayField.GetShaftsLeft());
+    m_strScore = FormatString(kStringScoreFormat, m_PlayField.GetGameScore());
+    m_strHighScore = FormatString(kStringHighScoreFormat, CHighScores::GetInstance()->GetScore(0));
     UpdateData(false);
 }
 

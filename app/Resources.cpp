@@ -2,10 +2,10 @@
 // exactly the characters the player sees, half-width kana included.
 #include "app/Resources.h"
 
-#include <map>
+#include <string>
 
 #include "app/IconData.h"
-#include "app/VersionRecord.h"
+#include "app/Strings.h"
 #include "platform/WindowResources.h"
 
 namespace {
@@ -13,11 +13,12 @@ namespace {
 using EKind = EWindowControlKind;
 constexpr int kNoId = -1;
 
-CWindowControl Hidden(int nId, EKind nKind, const char* pszCaption, int x, int y, int cx, int cy) {
+CWindowControl Hidden(int nId, EKind nKind, const std::string& strCaption, int x, int y, int cx,
+                      int cy) {
     CWindowControl control;
     control.m_nId = nId;
     control.m_nKind = nKind;
-    control.m_strCaption = pszCaption;
+    control.m_strCaption = strCaption;
     control.m_nX = x;
     control.m_nY = y;
     control.m_nWidth = cx;
@@ -27,8 +28,8 @@ CWindowControl Hidden(int nId, EKind nKind, const char* pszCaption, int x, int y
     return control;
 }
 
-CWindowControl Label(int nId, const char* pszCaption, int x, int y, int cx, int cy) {
-    CWindowControl control = Hidden(nId, EKind::kStatic, pszCaption, x, y, cx, cy);
+CWindowControl Label(int nId, const std::string& strCaption, int x, int y, int cx, int cy) {
+    CWindowControl control = Hidden(nId, EKind::kStatic, strCaption, x, y, cx, cy);
     control.m_bVisible = true;
     control.m_bEnabled = true;
     return control;
@@ -41,7 +42,7 @@ CWindowControl Sunken(CWindowControl control) {
 
 CWindowTemplate MakeMainTemplate() {
     CWindowTemplate layout;
-    layout.m_strCaption = "Tolvesk";
+    layout.m_strCaption = LoadString(kStringMainCaption);
     layout.m_nWidth = 443;
     layout.m_nHeight = 253;
     layout.m_strFace = "ＭＳ Ｐゴシック";
@@ -62,7 +63,7 @@ CWindowTemplate MakeMainTemplate() {
 
 CWindowTemplate MakeAboutTemplate() {
     CWindowTemplate layout;
-    layout.m_strCaption = "Tolveskのﾊﾞｰｼﾞｮﾝ情報";
+    layout.m_strCaption = LoadString(kStringAboutCaption);
     layout.m_nWidth = 235;
     layout.m_nHeight = 55;
     layout.m_strFace = "ＭＳ Ｐゴシック";
@@ -70,14 +71,14 @@ CWindowTemplate MakeAboutTemplate() {
     CWindowControl icon = Label(kNoId, "", 11, 17, 20, 20);
     icon.m_nKind = EKind::kIcon;
     icon.m_nIconId = kIconMain;
-    CWindowControl name = Label(kNoId, "Tolvesk Version 1.0", 40, 10, 119, 8);
+    CWindowControl name = Label(kNoId, LoadString(kStringAboutName), 40, 10, 119, 8);
     name.m_bNoPrefix = true;
-    CWindowControl ok = Label(kIdOk, "OK", 178, 7, 50, 14);
+    CWindowControl ok = Label(kIdOk, LoadString(kStringOk), 178, 7, 50, 14);
     ok.m_nKind = EKind::kDefaultButton;
     layout.m_Controls = {
         icon,
         name,
-        Label(kNoId, kAboutSecondLine, 40, 25, 119, 8),
+        Label(kNoId, LoadString(kStringAboutSecondLine), 40, 25, 119, 8),
         ok,
     };
     return layout;
@@ -96,14 +97,6 @@ const CWindowTemplate* FindWindowTemplate(int nId) {
     default:
         return nullptr;
     }
-}
-
-std::string LoadResourceString(int nId) {
-    static const std::map<int, std::string> s_Strings = {
-        {kStringAboutEntry, "Tolvesk のﾊﾞｰｼﾞｮﾝ情報(&A)..."},
-    };
-    auto it = s_Strings.find(nId);
-    return it != s_Strings.end() ? it->second : std::string();
 }
 
 std::vector<CWindowIconImage> FindIconImages(int nId) {

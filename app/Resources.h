@@ -1,9 +1,8 @@
-// Ids of the game's resources: its two layouts, the version entry's string, its icon,
-// and the controls of the main layout.
+// Ids of the game's resources: its two layouts, its icon and the controls of the main
+// layout. The texts have their own table (app/Strings.h).
 #pragma once
 
 constexpr int kTemplateAbout = 100;
-constexpr int kStringAboutEntry = 101;
 constexpr int kTemplateMain = 102;
 constexpr int kIconMain = 128;
 

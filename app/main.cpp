@@ -1,5 +1,5 @@
 #include "app/VersionRecord.h"
-#include "platform/MessageCatalogue.h"
+#include "app/MessageCatalogue.h"
 #include "platform/WindowApp.h"
 #include "store/ProfileFile.h"
 

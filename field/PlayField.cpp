@@ -113,18 +113,18 @@ void CPlayField::DrawTitleButtons(CPaintDevice& dc, int nTextSize) {
     const CIntRect rcStart = m_rcStart;
     painter.DrawRect(rcStart.left, rcStart.top, rcStart.right, rcStart.bottom, kButtonFace,
                      kButtonFace);
-    painter.DrawTextCentered(rcStart, "Start", nTextSize, kLabelColour);
+    painter.DrawTextCentered(rcStart, m_strStart, nTextSize, kLabelColour);
     const CIntRect rcExit = m_rcExit;
     painter.DrawRect(rcExit.left, rcExit.top, rcExit.right, rcExit.bottom, kButtonFace,
                      kButtonFace);
-    painter.DrawTextCentered(rcExit, "Exit", nTextSize, kLabelColour);
+    painter.DrawTextCentered(rcExit, m_strExit, nTextSize, kLabelColour);
 }
 
 void CPlayField::DrawStopButton(CPaintDevice& dc, int nTextSize) {
     CPainter painter(dc);
     const CIntRect rc = m_rcStop;
     painter.DrawRect(rc.left, rc.top, rc.right, rc.bottom, kStopOutline, kButtonFace);
-    painter.DrawTextCentered(rc, "Stop", nTextSize, kLabelColour);
+    painter.DrawTextCentered(rc, m_strStop, nTextSize, kLabelColour);
 }
 
 void CPlayField::DrawShafts(CPaintDevice& dc) {

@@ -23,6 +23,13 @@ public:
 
     virtual void SetPlayArea(const CIntRect& rc) { m_rcPlay = rc; }
     void SetTitle(const std::string& strTitle) { m_strTitle = strTitle; }
+    // The texts of the drawn buttons, handed in with the layout like the title.
+    void SetButtonCaptions(const std::string& strStart, const std::string& strExit,
+                           const std::string& strStop) {
+        m_strStart = strStart;
+        m_strExit = strExit;
+        m_strStop = strStop;
+    }
 
     // Paints the drawn area for the current mode. Reads the board, never changes it.
     virtual void Draw(CPaintDevice& dc, std::string strMessage) = 0;
@@ -39,4 +46,7 @@ public:
     CIntRect m_rcExit{};
     CSharedWord<int32_t> m_nMode{kModeTitle};
     std::string m_strTitle;
+    std::string m_strStart;
+    std::string m_strExit;
+    std::string m_strStop;
 };

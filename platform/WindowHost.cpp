@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "app/Strings.h"
 #include "platform/WindowApp.h"
 #include "platform/WindowCanvas.h"
 #include "platform/WindowDataExchange.h"
@@ -206,7 +207,8 @@ void CWindowHost::CImpl::BuildCaption() {
         gtk_button_set_relief(GTK_BUTTON(m_pMenuButton), GTK_RELIEF_NONE);
         gtk_style_context_add_class(gtk_widget_get_style_context(m_pMenuButton),
                                     "tolvesk-menu-button");
-        atk_object_set_name(gtk_widget_get_accessible(m_pMenuButton), "ウィンドウ メニュー");
+        atk_object_set_name(gtk_widget_get_accessible(m_pMenuButton),
+                            LoadString(kStringMenuButton).c_str());
         m_pMenuImage = gtk_image_new();
         gtk_container_add(GTK_CONTAINER(m_pMenuButton), m_pMenuImage);
         gtk_header_bar_pack_start(GTK_HEADER_BAR(m_pHeader), m_pMenuButton);

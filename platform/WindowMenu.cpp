@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include "app/Strings.h"
 #include "platform/WindowTemplate.h"
 
 namespace {
@@ -11,7 +12,8 @@ constexpr char kCommandKey[] = "tolvesk-command";
 CWindowMenu::CWindowMenu(GtkWidget* pWindow, FCommand fnCommand)
     : m_pMenu(gtk_menu_new()), m_fnCommand(std::move(fnCommand)) {
     gtk_menu_attach_to_widget(GTK_MENU(m_pMenu), pWindow, nullptr);
-    GtkWidget* pClose = gtk_menu_item_new_with_mnemonic("閉じる(_C)");
+    GtkWidget* pClose =
+        gtk_menu_item_new_with_mnemonic(ToMnemonic(LoadString(kStringMenuClose)).c_str());
     gtk_accel_label_set_accel(GTK_ACCEL_LABEL(gtk_bin_get_child(GTK_BIN(pClose))), GDK_KEY_F4,
                               GDK_MOD1_MASK);
     Append(pClose, kCommandClose);

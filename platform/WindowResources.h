@@ -1,4 +1,4 @@
-// The resources compiled into the program: layouts, strings and icons by id. The
+// The resources compiled into the program: layouts and icons by id. The
 // program defines these lookups (the game's are in app/Resources.cpp); the window host
 // asks them for what it shows.
 #pragma once
@@ -17,7 +17,5 @@ struct CWindowIconImage {
 
 // Null when the program has no layout with that id.
 const CWindowTemplate* FindWindowTemplate(int nId);
-// Empty when the program has no string with that id.
-std::string LoadResourceString(int nId);
 // Every rendition of the icon, smallest first; empty when there is no such icon.
 std::vector<CWindowIconImage> FindIconImages(int nId);

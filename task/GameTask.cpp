@@ -1,18 +1,7 @@
 #include "task/GameTask.h"
 
-#include <cstdio>
-
+#include "app/Strings.h"
 #include "store/HighScores.h"
-
-namespace {
-
-std::string FormatScore(const char* pszFormat, int32_t nScore) {
-    char szText[64];
-    std::snprintf(szText, sizeof szText, pszFormat, nScore);
-    return szText;
-}
-
-} // namespace
 
 CGameTask::~CGameTask() {
     StopAndWait();
@@ -50,10 +39,10 @@ void CGameTask::ShowResult(CPlayField& field) {
         const int32_t nBest = pTable->GetScore(0);
         // While no best is stored yet, any finished game is the best.
         if (nBest < nScore || pTable->GetScore(0) == 0) {
-            SetMessageText(FormatScore(kNewBestFormat, nScore));
+            SetMessageText(FormatString(kStringNewBestFormat, nScore));
             pTable->SetScore(0, nScore);
         } else {
-            SetMessageText(FormatScore(kResultFormat, nScore));
+            SetMessageText(FormatString(kStringResultFormat, nScore));
         }
     });
     if (!bCurrent)

@@ -15,8 +15,6 @@ class CGameTask : public CWindowTask {
 public:
     static constexpr int kStepMs = 10;
     static constexpr int kResultMs = 2000;
-    static constexpr const char* kResultFormat = "スコア：%d 点";
-    static constexpr const char* kNewBestFormat = "ハイスコアです。%d 点";
 
     CGameTask() = default;
     ~CGameTask() override;

@@ -1,6 +1,7 @@
-// The player's language: English under en_*, the Japanese source texts in the C locale,
-// under ja_*, in a locale the system lacks, and wherever no catalogue is found.
-#include "platform/MessageCatalogue.h"
+// The player's language: English under en_*, and the Japanese source texts, character for
+// character, in the C locale, under ja_*, in a locale the system lacks, and wherever no
+// catalogue is found.
+#include "app/MessageCatalogue.h"
 
 #include <clocale>
 #include <cstdlib>
@@ -9,9 +10,38 @@
 
 #include <gtest/gtest.h>
 
+#include "app/Strings.h"
 #include "tests/TestSupport.h"
 
 namespace {
+
+struct SText {
+    int nId;
+    const char* pszSource;
+    const char* pszEnglish;
+};
+
+// Every text with an English form; the numbers stay where they are in the Japanese.
+const SText kTexts[] = {
+    {kStringAboutEntry, "Tolvesk のﾊﾞｰｼﾞｮﾝ情報(&A)...", "&About Tolvesk..."},
+    {kStringTitle, "Velmora", "Velmora"},
+    {kStringMainCaption, "Tolvesk", "Tolvesk"},
+    {kStringStart, "Start", "Start"},
+    {kStringExit, "Exit", "Exit"},
+    {kStringStop, "Stop", "Stop"},
+    {kStringShaftsLeftFormat, "残り:%d 本です。", "Arrows: %d left"},
+    {kStringScoreFormat, "スコア:%d 点", "Score: %d pts"},
+    {kStringHighScoreFormat, "ハイスコア：%d", "High score: %d"},
+    {kStringResultFormat, "スコア：%d 点", "Score: %d points"},
+    {kStringNewBestFormat, "ハイスコアです。%d 点", "New high score! %d points"},
+    {kStringMenuClose, "閉じる(&C)", "&Close"},
+    {kStringMenuButton, "ウィンドウ メニュー", "Window Menu"},
+    {kStringAboutCaption, "Tolveskのﾊﾞｰｼﾞｮﾝ情報", "About Tolvesk"},
+    {kStringAboutName, "Tolvesk Version 1.0", "Tolvesk Version 1.0"},
+    {kStringOk, "OK", "OK"},
+};
+constexpr char kSourceProduct[] = "Tolvesk ｱﾌﾟﾘｹｰｼｮﾝ ";
+constexpr char kEnglishProduct[] = "Tolvesk ";
 
 class MessageCatalogueTest : public ::testing::Test {
 protected:
@@ -25,7 +55,7 @@ protected:
         std::setlocale(LC_ALL, "C");
     }
 
-    // Opens the catalogues as the game does, with LC_ALL as the player's locale.
+    // Opens the catalogues as the game does at start, with LC_ALL as the player's locale.
     static void OpenIn(const char* pszLocale, const std::string& strDir) {
         ::setenv("LC_ALL", pszLocale, 1);
         CMessageCatalogue::Open(strDir);
@@ -36,45 +66,48 @@ protected:
         std::setlocale(LC_ALL, strOld.c_str());
         return bHas;
     }
+    // The version box's second line with the product's name taken off.
+    static std::string VersionAfter(const std::string& strPrefix) {
+        const std::string strLine = LoadString(kStringAboutSecondLine);
+        EXPECT_EQ(strPrefix, strLine.substr(0, strPrefix.size()));
+        return strLine.substr(std::min(strPrefix.size(), strLine.size()));
+    }
 };
 
-TEST_F(MessageCatalogueTest, EachLocaleReadsItsOwnLanguage) {
-    struct SCase {
-        const char* pszLocale;
-        const char* pszSource;
-        const char* pszExpected;
-    };
-    const SCase cases[] = {
-        {"C", "スコア：%d 点", "スコア：%d 点"},
-        {"C", "閉じる(_C)", "閉じる(_C)"},
-        {"ja_JP.UTF-8", "スコア：%d 点", "スコア：%d 点"},
-        {"ja_JP.UTF-8", "ハイスコアです。%d 点", "ハイスコアです。%d 点"},
-        // A locale the system does not have leaves the C locale.
-        {"xx_XX.UTF-8", "スコア：%d 点", "スコア：%d 点"},
-        {"en_US.UTF-8", "スコア：%d 点", "Score: %d points"},
-        {"en_US.UTF-8", "ハイスコアです。%d 点", "New high score! %d points"},
-        {"en_US.UTF-8", "閉じる(_C)", "_Close"},
-        {"en_US.UTF-8", "Velmora", "Velmora"},
-        // gettext would give the catalogue's header for the empty text.
-        {"en_US.UTF-8", "", ""},
-    };
-    for (const SCase& c : cases) {
-        SCOPED_TRACE(std::string(c.pszLocale) + ": " + c.pszSource);
-        if (std::string(c.pszLocale) != "xx_XX.UTF-8" && !HasLocale(c.pszLocale)) {
-            ADD_FAILURE() << c.pszLocale << " is not generated; scripts/setup.sh makes it";
-            continue;
+TEST_F(MessageCatalogueTest, SourceLocalesKeepEveryTextAsWritten) {
+    for (const char* pszLocale : {"C", "ja_JP.UTF-8", "xx_XX.UTF-8"}) {
+        SCOPED_TRACE(pszLocale);
+        // xx_XX does not exist anywhere: the game stays in the C locale.
+        if (std::string(pszLocale) == "ja_JP.UTF-8") {
+            ASSERT_TRUE(HasLocale(pszLocale)) << "scripts/setup.sh generates it";
         }
-        OpenIn(c.pszLocale, TOLVESK_TEST_LOCALE_DIR);
-        EXPECT_STREQ(c.pszExpected, CMessageCatalogue::Translate(c.pszSource));
+        OpenIn(pszLocale, TOLVESK_TEST_LOCALE_DIR);
+        for (const SText& text : kTexts)
+            EXPECT_EQ(text.pszSource, LoadString(text.nId));
+        EXPECT_EQ("スコア：220 点", FormatString(kStringResultFormat, 220));
+        EXPECT_FALSE(VersionAfter(kSourceProduct).empty());
     }
 }
 
+TEST_F(MessageCatalogueTest, EnglishLocaleReadsEnglish) {
+    ASSERT_TRUE(HasLocale("en_US.UTF-8")) << "scripts/setup.sh generates it";
+    OpenIn("C", TOLVESK_TEST_LOCALE_DIR);
+    const std::string strVersion = VersionAfter(kSourceProduct);
+    OpenIn("en_US.UTF-8", TOLVESK_TEST_LOCALE_DIR);
+    for (const SText& text : kTexts)
+        EXPECT_EQ(text.pszEnglish, LoadString(text.nId)) << text.pszSource;
+    EXPECT_EQ("New high score! 260 points", FormatString(kStringNewBestFormat, 260));
+    // The version number is no text: only the name before it changes.
+    EXPECT_EQ(strVersion, VersionAfter(kEnglishProduct));
+    // gettext would give the catalogue's header for the empty text.
+    EXPECT_STREQ("", CMessageCatalogue::Translate(""));
+}
+
 TEST_F(MessageCatalogueTest, WithoutACatalogueTheSourceTextsStay) {
-    ASSERT_TRUE(HasLocale("en_US.UTF-8"))
-        << "en_US.UTF-8 is not generated; scripts/setup.sh makes it";
+    ASSERT_TRUE(HasLocale("en_US.UTF-8")) << "scripts/setup.sh generates it";
     CTempDir dir;
     OpenIn("en_US.UTF-8", dir.Path());
-    EXPECT_STREQ("スコア：%d 点", CMessageCatalogue::Translate("スコア：%d 点"));
+    EXPECT_EQ("スコア：%d 点", LoadString(kStringResultFormat));
 }
 
 TEST_F(MessageCatalogueTest, BuildTreeCataloguesComeBeforeTheInstalledOnes) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/Strings.h"
 #include "field/PlayField.h"
 #include "game/Shaft.h"
 #include "platform/Geometry.h"
@@ -50,7 +51,9 @@ inline void LayOut(CPlayField& field) {
     field.m_rcStart = kStart;
     field.m_rcStop = kStop;
     field.m_rcExit = kExit;
-    field.SetTitle("Velmora");
+    field.SetTitle(LoadString(kStringTitle));
+    field.SetButtonCaptions(LoadString(kStringStart), LoadString(kStringExit),
+                            LoadString(kStringStop));
     field.m_rcTitle = kTitle;
     field.SetTargetArea(kPlay);
 }
@@ -105,10 +108,10 @@ inline std::string SetUp(CPlayField& field, EScene eScene) {
     }
     case EScene::kResult:
         StickFive(field);
-        return "スコア：220 点";
+        return FormatString(kStringResultFormat, 220);
     case EScene::kBestScore:
         StickFive(field);
-        return "ハイスコアです。260 点";
+        return FormatString(kStringNewBestFormat, 260);
     }
     return {};
 }

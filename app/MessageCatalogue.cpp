@@ -1,4 +1,4 @@
-#include "platform/MessageCatalogue.h"
+#include "app/MessageCatalogue.h"
 
 #include <clocale>
 #include <libintl.h>
