@@ -52,6 +52,7 @@ protected:
     }
     void TearDown() override {
         ::unsetenv("LC_ALL");
+        ::unsetenv("LANGUAGE");
         std::setlocale(LC_ALL, "C");
     }
 
@@ -75,13 +76,27 @@ protected:
 };
 
 TEST_F(MessageCatalogueTest, SourceLocalesKeepEveryTextAsWritten) {
-    for (const char* pszLocale : {"C", "ja_JP.UTF-8", "xx_XX.UTF-8"}) {
-        SCOPED_TRACE(pszLocale);
-        // xx_XX does not exist anywhere: the game stays in the C locale.
-        if (std::string(pszLocale) == "ja_JP.UTF-8") {
-            ASSERT_TRUE(HasLocale(pszLocale)) << "scripts/setup.sh generates it";
+    struct SCase {
+        const char* pszLocale;
+        const char* pszLanguage; // LANGUAGE, the desktop's list of languages to try
+    };
+    const SCase cases[] = {
+        {"C", nullptr},
+        {"C", "en"}, // gettext ignores LANGUAGE in the C locale
+        {"ja_JP.UTF-8", nullptr},
+        {"ja_JP.UTF-8", "ja:en"}, // Japanese first, so never the English catalogue
+        {"xx_XX.UTF-8", nullptr}, // a locale the system lacks leaves the C locale
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(std::string(c.pszLocale) + " " + (c.pszLanguage ? c.pszLanguage : "-"));
+        if (std::string(c.pszLocale) == "ja_JP.UTF-8") {
+            ASSERT_TRUE(HasLocale(c.pszLocale)) << "scripts/setup.sh generates it";
         }
-        OpenIn(pszLocale, TOLVESK_TEST_LOCALE_DIR);
+        if (c.pszLanguage)
+            ::setenv("LANGUAGE", c.pszLanguage, 1);
+        else
+            ::unsetenv("LANGUAGE");
+        OpenIn(c.pszLocale, TOLVESK_TEST_LOCALE_DIR);
         for (const SText& text : kTexts)
             EXPECT_EQ(text.pszSource, LoadString(text.nId));
         EXPECT_EQ("スコア：220 点", FormatString(kStringResultFormat, 220));
