@@ -1,7 +1,7 @@
 // The version box: the icon, the name and version, and OK.
 #pragma once
 
-#include "platform/WindowHost.h"
+#include "platform/gtk/WindowHost.h"
 
 class CAboutDlg : public CWindowHost {
 public:

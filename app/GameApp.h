@@ -2,7 +2,7 @@
 // and saves the scores once the window is gone.
 #pragma once
 
-#include "platform/WindowApp.h"
+#include "platform/gtk/WindowApp.h"
 
 class CGameApp : public CWindowApp {
 public:

@@ -1,11 +1,12 @@
 #include "app/MainDlg.h"
 
 #include "app/AboutDlg.h"
+#include "app/PlayLayout.h"
 #include "app/Resources.h"
 #include "app/Strings.h"
 #include "platform/PaintDevice.h"
-#include "platform/WindowDataExchange.h"
-#include "platform/WindowIcon.h"
+#include "platform/gtk/WindowDataExchange.h"
+#include "platform/gtk/WindowIcon.h"
 #include "platform/WindowResources.h"
 #include "store/HighScores.h"
 
@@ -25,18 +26,9 @@ bool CMainDlg::OnInitDialog() {
     SetWindowIcon(m_hIcon, true);
     SetWindowIcon(m_hIcon, false);
 
-    const CIntRect rcPlay = GetControlRect(kIdPlayArea);
-    m_PlayField.SetPlayArea(rcPlay);
-    m_PlayField.m_rcStart = GetControlRect(kIdStart);
-    m_PlayField.m_rcStop = GetControlRect(kIdStop);
-    m_PlayField.m_rcExit = GetControlRect(kIdExit);
-    m_PlayField.SetTitle(LoadString(kStringTitle));
-    m_PlayField.SetButtonCaptions(LoadString(kStringStart), LoadString(kStringExit),
-                                  LoadString(kStringStop));
-    m_PlayField.m_rcTitle = GetControlRect(kIdTitleBox);
+    LayOutPlayField(m_PlayField);
     m_GameTask.SetOwner(this);
     m_GameTask.m_pPlayField = &m_PlayField;
-    m_PlayField.SetTargetArea(rcPlay);
 
     StartTimer(kTimerLabels, kLabelsPeriodMs);
     StartTimer(kTimerFocus, kFocusPeriodMs);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "field/PlayField.h"
-#include "platform/WindowHost.h"
+#include "platform/gtk/WindowHost.h"
 #include "task/GameTask.h"
 
 class CWindowIcon;

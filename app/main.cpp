@@ -1,6 +1,6 @@
 #include "app/VersionRecord.h"
 #include "app/MessageCatalogue.h"
-#include "platform/WindowApp.h"
+#include "platform/gtk/WindowApp.h"
 #include "store/ProfileFile.h"
 
 int main(int argc, char** argv) {

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "app/PlayLayout.h"
+#include "app/Resources.h"
 #include "field/PlayField.h"
 #include "task/GameTask.h"
 
@@ -18,7 +20,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const CIntRect kPlayArea{10, 37, 653, 331};
+const CIntRect kPlayArea = GetLayoutRect(kTemplateMain, kIdPlayArea);
 constexpr int kShaftEvery = 60;                      // passes between two loosed shafts
 constexpr int kShaftsLoosed = CBow::kQuiverSize - 1; // one stays, so the game never ends
 

@@ -2,11 +2,13 @@
 // without a window and without the game loop's pauses.
 #include <benchmark/benchmark.h>
 
+#include "app/PlayLayout.h"
+#include "app/Resources.h"
 #include "field/PlayField.h"
 
 namespace {
 
-constexpr CIntRect kPlayArea{10, 37, 653, 331};
+const CIntRect kPlayArea = GetLayoutRect(kTemplateMain, kIdPlayArea);
 
 // Five shafts hanging still in the sky, clear of the target, and five stuck in it: every
 // tick walks both scans over five shafts and hit-tests each one.

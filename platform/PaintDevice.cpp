@@ -9,6 +9,8 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/Colour.h"
+#include "platform/FontFace.h"
 #include "platform/LineRuns.h"
 
 namespace {
@@ -18,25 +20,6 @@ constexpr double kOffSurface = 64.0;
 constexpr double kArcTolerance = 0.5;
 constexpr double kDefaultTolerance = 0.1;
 constexpr const char* kStockFamily = "IPAGothic";
-
-// The faces the game and its dialogs ask for, and the installed faces that stand in
-// for them; Pango falls back from there for anything they lack.
-struct SFaceMapping {
-    const char* pszAsked;
-    const char* pszInstalled;
-};
-constexpr SFaceMapping kFaceMappings[] = {
-    {"ＭＳ ゴシック", "IPAGothic"},
-    {"ＭＳ Ｐゴシック", "IPAPGothic"},
-};
-
-std::string InstalledFamily(const std::string& strFace) {
-    for (const SFaceMapping& mapping : kFaceMappings) {
-        if (strFace == mapping.pszAsked)
-            return mapping.pszInstalled;
-    }
-    return strFace;
-}
 
 PangoFontDescription* DescribeFont(const std::string& strFamily, int nEmHeight) {
     PangoFontDescription* pDescription = pango_font_description_new();
@@ -145,7 +128,7 @@ void CPaintDevice::PopClip() {
 }
 
 void CPaintDevice::FillSolid(const CIntRect& rc, uint32_t crColour) {
-    if (rc.right <= rc.left || rc.bottom <= rc.top)
+    if (RectIsEmpty(rc))
         return;
     SetSourceColour(crColour);
     FillRect(rc.left, rc.top, static_cast<double>(int64_t{rc.right} - rc.left),
@@ -161,7 +144,7 @@ CPaintBrush* CPaintDevice::MakeBrush(uint32_t crColour) {
 }
 
 CPaintFont* CPaintDevice::MakeFont(const std::string& strFace, int nEmHeight) {
-    return new CPaintFont{nEmHeight, DescribeFont(InstalledFamily(strFace), nEmHeight)};
+    return new CPaintFont{nEmHeight, DescribeFont(MapFontFace(strFace), nEmHeight)};
 }
 
 CPaintPen* CPaintDevice::UsePen(CPaintPen* pPen) {
@@ -289,7 +272,7 @@ void CPaintDevice::StrokeArc(const CIntRect& rcBox, CIntPoint ptStart, CIntPoint
 }
 
 void CPaintDevice::PaintCentredLine(const CIntRect& rc, const std::string& strText) {
-    if (strText.empty() || rc.right <= rc.left || rc.bottom <= rc.top)
+    if (strText.empty() || RectIsEmpty(rc))
         return;
     const SLaidOutLine& line = LayOutLine(strText);
     const int64_t x = rc.left + (int64_t{rc.right} - rc.left - line.nWidth) / 2;
@@ -345,8 +328,7 @@ bool CPaintDevice::HasEveryGlyph(const std::string& strText) {
 
 void CPaintDevice::PaintBitmap(const CIntRect& rcDest, int nWidth, int nHeight,
                                const uint32_t* pPixels) {
-    if (!pPixels || nWidth <= 0 || nHeight <= 0 || rcDest.right <= rcDest.left ||
-        rcDest.bottom <= rcDest.top)
+    if (!pPixels || nWidth <= 0 || nHeight <= 0 || RectIsEmpty(rcDest))
         return;
     cairo_surface_t* pImage = cairo_image_surface_create(CAIRO_FORMAT_RGB24, nWidth, nHeight);
     if (cairo_surface_status(pImage) != CAIRO_STATUS_SUCCESS) {
@@ -360,7 +342,7 @@ void CPaintDevice::PaintBitmap(const CIntRect& rcDest, int nWidth, int nHeight,
         auto* pRow = reinterpret_cast<uint32_t*>(pData + static_cast<size_t>(y) * nStride);
         for (int x = 0; x < nWidth; ++x) {
             const uint32_t cr = pPixels[static_cast<size_t>(y) * nWidth + x];
-            pRow[x] = ((cr & 0xFF) << 16) | (cr & 0xFF00) | ((cr >> 16) & 0xFF);
+            pRow[x] = SwapRedAndBlue(cr);
         }
     }
     cairo_surface_mark_dirty(pImage);
@@ -378,8 +360,7 @@ void CPaintDevice::PaintBitmap(const CIntRect& rcDest, int nWidth, int nHeight,
 }
 
 void CPaintDevice::SetSourceColour(uint32_t crColour) {
-    cairo_set_source_rgb(m_pCairo, (crColour & 0xFF) / 255.0, ((crColour >> 8) & 0xFF) / 255.0,
-                         ((crColour >> 16) & 0xFF) / 255.0);
+    cairo_set_source_rgb(m_pCairo, RedOf(crColour), GreenOf(crColour), BlueOf(crColour));
 }
 
 uint32_t CPaintDevice::MixColour(uint32_t crColour) const {
@@ -432,8 +413,7 @@ void CPaintDevice::StrokeWideLine(CIntPoint ptFrom, CIntPoint ptTo, int nPenWidt
 }
 
 uint32_t CPaintDevice::OpaquePixel(uint32_t crColour) {
-    return 0xFF000000u | ((crColour & 0xFF) << 16) | (crColour & 0xFF00) |
-           ((crColour >> 16) & 0xFF);
+    return 0xFF000000u | SwapRedAndBlue(crColour);
 }
 
 void CPaintDevice::PutRun(int nRow, int nFirst, int nLast, uint32_t nPixel) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,9 @@ struct CWindowTemplate {
     bool m_bAppWindow = false; // a top-level window of its own in the task bar
     std::vector<CWindowControl> m_Controls;
 };
+
+// What a window's client area is erased with (0x00BBGGRR), under whatever it paints.
+constexpr uint32_t kDialogBackgroundColour = 0xF0F0F0;
 
 // Dialog units to client pixels: 1.5 pixels per unit, truncated toward zero.
 constexpr int kDialogUnitNumerator = 3;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/PlayLayout.h"
+#include "app/Resources.h"
 #include "field/PlayField.h"
 #include "store/HighScores.h"
 #include "task/GameTask.h"
@@ -11,7 +13,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const CIntRect kPlayArea{10, 37, 653, 331};
+const CIntRect kPlayArea = GetLayoutRect(kTemplateMain, kIdPlayArea);
 
 // A real board and game task with a recording window. The game's sleeps are shortened;
 // shafts loosed with the drag point at the origin leave the play area on the right in

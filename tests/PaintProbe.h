@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/Colour.h"
 #include "platform/Geometry.h"
 #include "platform/PaintDevice.h"
 
@@ -22,7 +23,7 @@ inline uint32_t DevicePixel(CPaintDevice& dc, int x, int y) {
     const uint32_t argb = *reinterpret_cast<const uint32_t*>(pData + y * nStride + x * 4);
     if ((argb >> 24) != 0xFF)
         return kUnpainted;
-    return ((argb & 0xFF) << 16) | (argb & 0xFF00) | ((argb >> 16) & 0xFF);
+    return SwapRedAndBlue(argb);
 }
 
 // The client pixel (x, y): the top-left device pixel of its block.

@@ -103,7 +103,7 @@ TEST_F(CScreenTest, MessageBandIsSixtyRowsAroundTheMiddleRowRoundedDown) {
 // Before the first game the bow and the target still stand at the window's corner, and
 // a string may be pulled out past the play area; the window around it stays as it was.
 TEST_F(CScreenTest, PlayScreenPaintsNothingOutsideThePlayAreaButTheStopButton) {
-    scenes::LayOut(m_field);
+    LayOutPlayField(m_field);
     m_field.m_nMode = CScreenBase::kModePlay;
     m_field.m_Bow.BeginDrag(0, 0);
     m_field.m_Bow.SetDragPoint(400, 200);
@@ -162,7 +162,7 @@ TEST_F(CScreenTest, ScaleTwoPaintsTheSamePictureAtTwiceTheResolution) {
 // The game thread deletes and adds back a shaft over and over while the window thread
 // draws the flying shafts: each frame shows the shaft whole or not at all.
 TEST_F(CScreenTest, ShaftDeletedWhileShaftsAreDrawnIsDrawnWholeOrNotAtAll) {
-    scenes::LayOut(m_field);
+    LayOutPlayField(m_field);
     const CIntRect rcArea{250, 150, 360, 230};
     auto addShaft = [&] { m_field.AddFlying(scenes::NewShaft(300.0, 200.0, 3.0, -4.0)); };
     addShaft();

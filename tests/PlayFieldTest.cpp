@@ -4,12 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "app/PlayLayout.h"
+#include "app/Resources.h"
 #include "field/PlayField.h"
 
 namespace {
 
 // The window's play area: the bow stands at (553, 184), the target at x = 100.
-constexpr CIntRect kPlayArea{10, 37, 653, 331};
+const CIntRect kPlayArea = GetLayoutRect(kTemplateMain, kIdPlayArea);
 
 // Presses on the bow's centre, pulls the string to (x, y) and lets go.
 void Loose(CPlayField& field, int x, int y) {
@@ -133,8 +135,10 @@ TEST(PlayField, ResetPlacesBowAndTargetByThePlayArea) {
         int nMiddle;
     } const cases[] = {
         {{10, 40, 650, 330}, {550, 185}, 185},
-        {{10, 37, 653, 330}, {553, 183}, 183}, // (37 + 330) / 2 truncates
-        {{10, 37, 653, 331}, {553, 184}, 184},
+        {{kPlayArea.left, kPlayArea.top, kPlayArea.right, kPlayArea.bottom - 1},
+         {553, 183},
+         183}, // (37 + 330) / 2 truncates
+        {kPlayArea, {553, 184}, 184},
         {{-50, -7, 0, 0}, {-100, -3}, -3}, // toward zero, not down
         {{}, {-100, 0}, 0},                // no play area at all
     };

@@ -2,6 +2,8 @@
 
 #include <climits>
 
+#include "app/PlayLayout.h"
+#include "app/Resources.h"
 #include "game/Target.h"
 
 namespace {
@@ -49,7 +51,7 @@ TEST_F(CentredTarget, FirstOverlappedBandInTheOrderOutsideInDecides) {
 
 TEST(Target, SwingsFromTheWindowTopByTheAreaHeight) {
     CTarget target;
-    target.m_rcArea = {10, 37, 653, 331}; // H = 294
+    target.m_rcArea = GetLayoutRect(kTemplateMain, kIdPlayArea); // top 37, H = 294
     target.m_nTick = 0;
     struct {
         int nTick;

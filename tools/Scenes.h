@@ -1,36 +1,33 @@
-// The game's pictures set up without a window: the board laid out as the window lays
-// it out, in each of the states a player sees. The scene painter, the drawing tests
+// The game's pictures set up without a window: the board laid out by the same function
+// as the window's, in each of the states a player sees. The scene painter, the drawing tests
 // and the paint benchmark share it.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "app/PlayLayout.h"
+#include "app/Resources.h"
 #include "app/Strings.h"
 #include "field/PlayField.h"
 #include "game/Shaft.h"
 #include "platform/Geometry.h"
+#include "platform/WindowTemplate.h"
 
 namespace scenes {
 
-// The window's layout is given in dialog units of 1.5 pixels; position and size are
-// each scaled and truncated on their own.
-inline CIntRect FromDialogUnits(int x, int y, int w, int h) {
-    const int nLeft = x * 3 / 2;
-    const int nTop = y * 3 / 2;
-    return {nLeft, nTop, nLeft + w * 3 / 2, nTop + h * 3 / 2};
-}
-
-constexpr int kClientWidth = 443 * 3 / 2;  // 664
-constexpr int kClientHeight = 253 * 3 / 2; // 379
+// The main layout in client pixels, as the window lays it out.
+inline const CIntRect kClient = GetLayoutClientArea(kTemplateMain);
+inline const int kClientWidth = kClient.Width();
+inline const int kClientHeight = kClient.Height();
 // What the window erases with, around and under the drawn area.
-constexpr uint32_t kDialogBackground = 0xF0F0F0;
+constexpr uint32_t kDialogBackground = kDialogBackgroundColour;
 
-inline const CIntRect kPlay = FromDialogUnits(7, 25, 429, 196);   // (10, 37, 653, 331)
-inline const CIntRect kTitle = FromDialogUnits(115, 56, 210, 45); // (172, 84, 487, 151)
-inline const CIntRect kStart = FromDialogUnits(175, 123, 93, 36); // (262, 184, 401, 238)
-inline const CIntRect kExit = FromDialogUnits(176, 172, 93, 36);  // (264, 258, 403, 312)
-inline const CIntRect kStop = FromDialogUnits(370, 224, 66, 22);  // (555, 336, 654, 369)
+inline const CIntRect kPlay = GetLayoutRect(kTemplateMain, kIdPlayArea);
+inline const CIntRect kTitle = GetLayoutRect(kTemplateMain, kIdTitleBox);
+inline const CIntRect kStart = GetLayoutRect(kTemplateMain, kIdStart);
+inline const CIntRect kExit = GetLayoutRect(kTemplateMain, kIdExit);
+inline const CIntRect kStop = GetLayoutRect(kTemplateMain, kIdStop);
 
 enum class EScene { kTitle, kPlayAtRest, kPlayPulled, kResult, kBestScore };
 
@@ -45,18 +42,6 @@ constexpr SSceneName kSceneNames[] = {
     {EScene::kResult, "result"},
     {EScene::kBestScore, "best-score"},
 };
-
-inline void LayOut(CPlayField& field) {
-    field.SetPlayArea(kPlay);
-    field.m_rcStart = kStart;
-    field.m_rcStop = kStop;
-    field.m_rcExit = kExit;
-    field.SetTitle(LoadString(kStringTitle));
-    field.SetButtonCaptions(LoadString(kStringStart), LoadString(kStringExit),
-                            LoadString(kStringStop));
-    field.m_rcTitle = kTitle;
-    field.SetTargetArea(kPlay);
-}
 
 inline CShaft* NewShaft(double x, double y, double vx, double vy) {
     CShaft* pShaft = new CShaft;
@@ -86,7 +71,7 @@ inline void StickFive(CPlayField& field) {
 
 // Sets the board to the scene and gives back the message the window would show.
 inline std::string SetUp(CPlayField& field, EScene eScene) {
-    LayOut(field);
+    LayOutPlayField(field);
     field.Reset();
     // The target some way into its swing, as in a game under way.
     for (int i = 0; i < 12; ++i)

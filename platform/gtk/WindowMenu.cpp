@@ -1,4 +1,4 @@
-#include "platform/WindowMenu.h"
+#include "platform/gtk/WindowMenu.h"
 
 #include <gtk/gtk.h>
 

@@ -12,7 +12,7 @@
 
 #include "platform/Geometry.h"
 #include "platform/OwnerWindow.h"
-#include "platform/WindowMenu.h"
+#include "platform/gtk/WindowMenu.h"
 
 class CPaintDevice;
 class CWindowDataExchange;

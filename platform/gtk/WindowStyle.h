@@ -12,7 +12,7 @@
 
 // Installs the program's style sheet once; later calls do nothing.
 void InstallWindowStyles();
-// A layout face mapped to the installed IPA font of the same kind.
+// A layout face mapped to its installed font; a layout without one gets the dialog face.
 std::string MapDialogFace(const std::string& strFace);
 // The style class that gives a window's labels and buttons its layout's font.
 std::string DialogFontClass(const CWindowTemplate& layout);

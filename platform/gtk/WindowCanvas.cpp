@@ -1,4 +1,4 @@
-#include "platform/WindowCanvas.h"
+#include "platform/gtk/WindowCanvas.h"
 
 #include <cairo.h>
 #include <gtk/gtk.h>

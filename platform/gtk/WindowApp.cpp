@@ -1,4 +1,4 @@
-#include "platform/WindowApp.h"
+#include "platform/gtk/WindowApp.h"
 
 #include <gtk/gtk.h>
 

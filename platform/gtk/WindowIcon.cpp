@@ -1,4 +1,4 @@
-#include "platform/WindowIcon.h"
+#include "platform/gtk/WindowIcon.h"
 
 #include <gtk/gtk.h>
 

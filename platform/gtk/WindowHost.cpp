@@ -1,4 +1,4 @@
-#include "platform/WindowHost.h"
+#include "platform/gtk/WindowHost.h"
 
 #include <gtk/gtk.h>
 
@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "app/Strings.h"
-#include "platform/WindowApp.h"
-#include "platform/WindowCanvas.h"
-#include "platform/WindowDataExchange.h"
-#include "platform/WindowIcon.h"
-#include "platform/WindowMenu.h"
+#include "platform/gtk/WindowApp.h"
+#include "platform/gtk/WindowCanvas.h"
+#include "platform/gtk/WindowDataExchange.h"
+#include "platform/gtk/WindowIcon.h"
+#include "platform/gtk/WindowMenu.h"
 #include "platform/WindowResources.h"
-#include "platform/WindowStyle.h"
+#include "platform/gtk/WindowStyle.h"
 #include "platform/WindowTemplate.h"
 
 namespace {

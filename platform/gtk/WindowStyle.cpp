@@ -1,6 +1,9 @@
-#include "platform/WindowStyle.h"
+#include "platform/gtk/WindowStyle.h"
 
 #include <map>
+
+#include "platform/Colour.h"
+#include "platform/FontFace.h"
 
 namespace {
 
@@ -15,20 +18,12 @@ void AddStyleSheet(const std::string& strCss) {
 
 } // namespace
 
-// Layout faces mapped to the installed IPA fonts of the same kind.
 std::string MapDialogFace(const std::string& strFace) {
-    if (strFace == "ＭＳ Ｐゴシック") {
-        return "IPAPGothic";
-    }
-    if (strFace == "ＭＳ ゴシック") {
-        return "IPAGothic";
-    }
-    return strFace.empty() ? "IPAPGothic" : strFace;
+    return MapFontFace(strFace.empty() ? kDialogFontFace : strFace);
 }
 
 uint32_t ToColourRef(const GdkRGBA& rgba) {
-    auto channel = [](double d) { return static_cast<uint32_t>(d * 255.0 + 0.5) & 0xFFu; };
-    return channel(rgba.red) | channel(rgba.green) << 8 | channel(rgba.blue) << 16;
+    return ColourFromFractions(rgba.red, rgba.green, rgba.blue);
 }
 
 std::string DialogFontClass(const CWindowTemplate& layout) {

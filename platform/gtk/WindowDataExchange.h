@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/WindowHost.h"
+#include "platform/gtk/WindowHost.h"
 
 class CWindowDataExchange {
 public:

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/Geometry.h"
+#include "platform/WindowTemplate.h"
 
 class CPaintDevice;
 struct _GtkWidget;
@@ -52,5 +53,5 @@ private:
     std::unique_ptr<CPaintDevice> m_pDevice;
     _cairo_region* m_pDirty = nullptr;
     bool m_bDirtyErase = false;
-    uint32_t m_crBackground = 0x00F0F0F0;
+    uint32_t m_crBackground = kDialogBackgroundColour;
 };
