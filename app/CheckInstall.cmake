@@ -20,7 +20,8 @@ foreach(path lib/tolvesk/tolvesk
              share/icons/hicolor/16x16/apps/${DESKTOP_ID}.png
              share/icons/hicolor/48x48/apps/${DESKTOP_ID}.png
              share/icons/hicolor/256x256/apps/${DESKTOP_ID}.png
-             share/icons/hicolor/scalable/apps/${DESKTOP_ID}.svg)
+             share/icons/hicolor/scalable/apps/${DESKTOP_ID}.svg
+             share/locale/en/LC_MESSAGES/tolvesk.mo share/locale/ja/LC_MESSAGES/tolvesk.mo)
   if(NOT EXISTS ${root}/${path})
     message(FATAL_ERROR "not installed: ${path}")
   endif()

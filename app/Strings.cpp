@@ -1,31 +1,49 @@
 #include "app/Strings.h"
 
 #include <map>
+#include <string_view>
 
+#include "app/MessageCatalogue.h"
 #include "app/VersionRecord.h"
 
+namespace {
+
+// Marks a text for the catalogue: po/ collects every Translatable("...") with xgettext.
+// "Velmora" and "Tolvesk" are names and are never translated.
+constexpr const char* Translatable(const char* pszText) {
+    return pszText;
+}
+
+// The product's name in the version box. The build gives it to the desktop files as well.
+constexpr const char* kProductNameText = Translatable("Tolvesk ｱﾌﾟﾘｹｰｼｮﾝ");
+static_assert(std::string_view(kProductNameText) == kProductName);
+
+} // namespace
+
 std::string LoadString(int nId) {
-    static const std::map<int, std::string> s_Strings = {
-        {kStringAboutEntry, "Tolvesk のﾊﾞｰｼﾞｮﾝ情報(&A)..."},
+    static const std::map<int, const char*> s_Strings = {
+        {kStringAboutEntry, Translatable("Tolvesk のﾊﾞｰｼﾞｮﾝ情報(&A)...")},
         {kStringTitle, "Velmora"},
         {kStringMainCaption, "Tolvesk"},
-        {kStringStart, "Start"},
-        {kStringExit, "Exit"},
-        {kStringStop, "Stop"},
-        {kStringShaftsLeftFormat, "残り:%d 本です。"},
-        {kStringScoreFormat, "スコア:%d 点"},
-        {kStringHighScoreFormat, "ハイスコア：%d"},
-        {kStringResultFormat, "スコア：%d 点"},
-        {kStringNewBestFormat, "ハイスコアです。%d 点"},
-        {kStringMenuClose, "閉じる(&C)"},
-        {kStringMenuButton, "ウィンドウ メニュー"},
-        {kStringAboutCaption, "Tolveskのﾊﾞｰｼﾞｮﾝ情報"},
-        {kStringAboutName, "Tolvesk Version 1.0"},
-        {kStringAboutSecondLine, kAboutSecondLine},
-        {kStringOk, "OK"},
+        {kStringStart, Translatable("Start")},
+        {kStringExit, Translatable("Exit")},
+        {kStringStop, Translatable("Stop")},
+        {kStringShaftsLeftFormat, Translatable("残り:%d 本です。")},
+        {kStringScoreFormat, Translatable("スコア:%d 点")},
+        {kStringHighScoreFormat, Translatable("ハイスコア：%d")},
+        {kStringResultFormat, Translatable("スコア：%d 点")},
+        {kStringNewBestFormat, Translatable("ハイスコアです。%d 点")},
+        {kStringMenuClose, Translatable("閉じる(&C)")},
+        {kStringMenuButton, Translatable("ウィンドウ メニュー")},
+        {kStringAboutCaption, Translatable("Tolveskのﾊﾞｰｼﾞｮﾝ情報")},
+        {kStringAboutName, Translatable("Tolvesk Version 1.0")},
+        {kStringOk, Translatable("OK")},
     };
+    // The version number is not a text; only the name before it is translated.
+    if (nId == kStringAboutSecondLine)
+        return std::string(CMessageCatalogue::Translate(kProductNameText)) + " " + kVersionText;
     auto it = s_Strings.find(nId);
-    return it != s_Strings.end() ? it->second : std::string();
+    return it != s_Strings.end() ? CMessageCatalogue::Translate(it->second) : std::string();
 }
 
 std::string FormatNumber(const std::string& strFormat, int nValue) {

@@ -1,6 +1,10 @@
 #include "app/VersionRecord.h"
+#include "app/MessageCatalogue.h"
 #include "platform/gtk/WindowApp.h"
+#include "store/ProfileFile.h"
 
 int main(int argc, char** argv) {
+    CMessageCatalogue::Open(
+        CMessageCatalogue::FindLocaleDir(GetModuleDirectory(), TOLVESK_LOCALE_FROM_PROGRAM));
     return CWindowApp::Run(argc, argv, kDesktopId);
 }

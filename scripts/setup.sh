@@ -11,18 +11,41 @@ packages=(
   desktop-file-utils appstream librsvg2-bin
   dpkg-dev file lintian
   python3 python3-gi python3-xlib gir1.2-atspi-2.0 at-spi2-core dbus-daemon
+  gettext locales
 )
+
+sudo=()
+[[ $(id -u) -eq 0 ]] || sudo=(sudo)
+
+# The game shows English under en_* and its Japanese source texts under ja_*; the tests
+# play in both, so both locales must exist.
+ensure_locales() {
+  local wanted=(en_US.UTF-8 ja_JP.UTF-8) missing_locales=() name
+  for name in "${wanted[@]}"; do
+    locale -a 2>/dev/null | grep -qix "${name/UTF-8/utf8}" || missing_locales+=("$name")
+  done
+  [[ ${#missing_locales[@]} -eq 0 ]] && return 0
+  echo "Generating locales: ${missing_locales[*]}"
+  for name in "${missing_locales[@]}"; do
+    # Uncomment the entry when it is there, add it when it is not.
+    if grep -q "^# *${name} UTF-8" /etc/locale.gen; then
+      "${sudo[@]}" sed -i "s/^# *${name} UTF-8/${name} UTF-8/" /etc/locale.gen
+    elif ! grep -q "^${name} UTF-8" /etc/locale.gen; then
+      echo "${name} UTF-8" | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+    fi
+  done
+  "${sudo[@]}" locale-gen
+}
 
 missing=()
 for p in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
   [[ "$status" == "install ok installed" ]] || missing+=("$p")
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
-
-echo "Installing: ${missing[*]}"
-sudo=()
-[[ $(id -u) -eq 0 ]] || sudo=(sudo)
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [[ ${#missing[@]} -gt 0 ]]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+ensure_locales

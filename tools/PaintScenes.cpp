@@ -1,6 +1,6 @@
 // Paints every scene of the game into PNG files, at scale 1 and 2, so the pictures can
 // be looked at without playing: tolvesk_scenes [output directory].
-// tolvesk_scenes --layout prints the client area and the drawn controls in client
+// tolvesk_scenes --layout prints the client area, the drawn controls and the labels in client
 // pixels as JSON, [left, top, right, bottom] each, for the window tests and benchmarks.
 #include <cstdio>
 #include <cstring>
@@ -23,6 +23,9 @@ void PrintLayout() {
         {"start", scenes::kStart},
         {"exit", scenes::kExit},
         {"stop", scenes::kStop},
+        {"best_label", GetLayoutRect(kTemplateMain, kIdHighScoreLabel)},
+        {"left_label", GetLayoutRect(kTemplateMain, kIdShaftsLeftLabel)},
+        {"score_label", GetLayoutRect(kTemplateMain, kIdScoreLabel)},
     };
     std::printf("{");
     const char* pszSeparator = "";

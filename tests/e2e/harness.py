@@ -285,12 +285,18 @@ class Game:
     """One program on the session's display, run from a scratch copy in a directory of
     its own, with its window, screenshots and closing checks."""
 
-    def __init__(self, session, exe, layout, artifacts=None, settings=None, scale=1):
+    def __init__(self, session, exe, layout, artifacts=None, settings=None, scale=1,
+                 locale="C.UTF-8"):
         self.session = session
         self.layout = layout
+        self.locale = locale
         self.dir = tempfile.mkdtemp(prefix="tolvesk-e2e-")
         self.exe = os.path.join(self.dir, os.path.basename(exe))
         shutil.copy2(exe, self.exe)
+        # The message catalogues sit beside the program in the build tree.
+        catalogues = os.path.join(os.path.dirname(exe), "locale")
+        if os.path.isdir(catalogues):
+            shutil.copytree(catalogues, os.path.join(self.dir, "locale"))
         self.settings_path = os.path.join(self.dir, "Setting.ini")
         if settings is not None:
             with open(self.settings_path, "wb") as f:
@@ -307,8 +313,9 @@ class Game:
     def launch(self, args=(), accessible=True):
         """Starts the program and returns at once."""
         extra = dict(GDK_SCALE=str(self.scale), GDK_DPI_SCALE="1", GTK_THEME="Adwaita",
-                     GDK_BACKEND="x11", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+                     GDK_BACKEND="x11", LANG=self.locale, LC_ALL=self.locale)
         env = self.session.child_env(extra)
+        env.pop("LANGUAGE", None)
         env.pop("NO_AT_BRIDGE", None)
         if not accessible:
             env["NO_AT_BRIDGE"] = "1"
@@ -613,7 +620,8 @@ def screen_centre(node):
 def main(scenarios, argv=None):
     """Runs one scenario of the table, or lists them all with --list.
 
-    The table maps a name to (function, Setting.ini bytes or None, scale)."""
+    The table maps a name to (function, Setting.ini bytes or None, scale), with the
+    locale as a fourth element where it is not C.UTF-8."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--list", action="store_true", help="print the scenario names")
     parser.add_argument("--game")
@@ -630,11 +638,11 @@ def main(scenarios, argv=None):
 
     shutil.rmtree(args.artifacts, ignore_errors=True)
     os.makedirs(args.artifacts)
-    scenario, settings, scale = scenarios[args.scenario]
+    scenario, settings, scale, *locale = scenarios[args.scenario]
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     layout = read_layout(args.scenes)
     with Session() as session:
-        game = Game(session, args.game, layout, args.artifacts, settings, scale)
+        game = Game(session, args.game, layout, args.artifacts, settings, scale, *locale)
         try:
             scenario(game)
             left = game.leftovers()

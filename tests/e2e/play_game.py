@@ -270,6 +270,80 @@ def scenario_hidpi(game):
     game.escape()
 
 
+# ---- an English desktop
+
+ENGLISH_SETTINGS = b"[Score]\r\nScore1=150\r\n"
+INK_MAX = 0x60  # darker than this in all three channels is text
+
+
+def english_labels(game):
+    return set(texts(game.proc.pid, "label"))
+
+
+def wait_english_labels(game, expected, what):
+    wait_for(lambda: set(expected) <= english_labels(game), 5,
+             "%s: %s (the labels read %s)" % (what, sorted(expected), sorted(english_labels(game))))
+
+
+def check_labels_fit(game, pic, frames):
+    """Each label's text lies inside its sunken frame with room to spare at both ends."""
+    for text, name in frames.items():
+        r = game.layout[name]
+        # Inside the frame's 1-pixel border.
+        x0, y0, x1, y1 = game.screen_rect((r.left + 1, r.top + 1, r.right - 1, r.bottom - 1))
+        ink = [x for x in range(x0, x1) if any(max(pic.at(x, y)) < INK_MAX for y in range(y0, y1))]
+        check(ink, "no text in the frame of %r" % text)
+        left, _ = game.screen(r.left, r.top)
+        right, _ = game.screen(r.right, r.top)
+        check(ink[0] >= left + 2 and ink[-1] <= right - 3,
+              "%r does not fit its frame: ink from x=%d to x=%d, frame %d..%d"
+              % (text, ink[0] - left + r.left, ink[-1] - left + r.left, r.left, r.right))
+
+
+def scenario_english(game):
+    """Under en_US.UTF-8 the labels, the window menu and the version box read English and
+    the labels fit their frames at 9 points; one round plays through."""
+    game.start()
+    frames = {"High score: 150": "best_label", "Arrows: 5 left": "left_label",
+              "Score: 0 pts": "score_label"}
+    wait_english_labels(game, frames, "the English labels")
+    check_labels_fit(game, game.screenshot("title"), frames)
+
+    # The window menu and the version box.
+    game.key("alt+space")
+    wait_for(lambda: find_node(game.proc.pid, "menu item", "About Tolvesk..."), 5,
+             "the window menu's English version entry")
+    check(find_node(game.proc.pid, "menu item", "Close") is not None,
+          "the window menu has no English Close entry")
+    game.key("a")
+    wait_english_labels(game, {"Tolvesk Version 1.0"}, "the version box")
+    second = [t for t in english_labels(game) if t.startswith("Tolvesk ") and t[8:9].isdigit()]
+    check(second, "the version box's second line is not 'Tolvesk <version>': %s"
+          % sorted(english_labels(game)))
+    box = wait_for(lambda: run(["xdotool", "search", "--onlyvisible", "--name",
+                                "^About Tolvesk$"], check_status=False).split(), 5,
+                   "a window called About Tolvesk")
+    game.screenshot("version-box")
+    run(["xdotool", "windowfocus", "--sync", box[0]])
+    game.key("Escape")
+    wait_for(lambda: "Tolvesk Version 1.0" not in english_labels(game), 5,
+             "the version box to close")
+    game.focus()
+
+    # One round: five shafts straight out of the play area.
+    game.click_control("start")
+    wait_english_labels(game, {"Arrows: 5 left", "Score: 0 pts"}, "the play screen")
+    for dx, dy in WILD_PULLS:
+        game.shoot(dx, dy)
+        time.sleep(0.3)
+    wait_english_labels(game, {"Arrows: 0 left"}, "the empty quiver")
+    wait_for(lambda: result_panel_shown(game), 15, "the result panel")
+    game.screenshot("result")
+    wait_for(lambda: title_is_back(game), 10, "the title screen to come back")
+    wait_english_labels(game, {"High score: 150", "Score: 0 pts"}, "the labels after the round")
+    game.escape()
+
+
 SCENARIOS = {
     # name: (scenario, Setting.ini at the start or None for none, scale)
     "round": (scenario_round, SETTINGS, 1),
@@ -280,6 +354,7 @@ SCENARIOS = {
     "stop": (scenario_stop, SETTINGS, 1),
     "no-capture": (scenario_no_capture, SETTINGS, 1),
     "hidpi": (scenario_hidpi, SETTINGS, 2),
+    "english": (scenario_english, ENGLISH_SETTINGS, 1, "en_US.UTF-8"),
 }
 
 

@@ -1,0 +1,28 @@
+# Collects the marked texts afresh and checks that po/tolvesk.pot holds every one and
+# that each language's catalogue translates every one.
+foreach(var XGETTEXT MSGCMP SOURCE_DIR WORK_DIR LANGUAGES SOURCES)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "${var} is not set")
+  endif()
+endforeach()
+string(REPLACE "," ";" LANGUAGES "${LANGUAGES}")
+string(REPLACE "," ";" SOURCES "${SOURCES}")
+include(${SOURCE_DIR}/Xgettext.cmake)
+file(MAKE_DIRECTORY ${WORK_DIR})
+set(fresh ${WORK_DIR}/fresh.pot)
+execute_process(COMMAND ${XGETTEXT} ${TOLVESK_XGETTEXT_OPTIONS} --output=${fresh} ${SOURCES}
+                RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "xgettext failed")
+endif()
+execute_process(COMMAND ${MSGCMP} --use-untranslated ${SOURCE_DIR}/tolvesk.pot ${fresh}
+                RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "po/tolvesk.pot lacks texts: build the tolvesk_pot target")
+endif()
+foreach(lang ${LANGUAGES})
+  execute_process(COMMAND ${MSGCMP} ${SOURCE_DIR}/${lang}.po ${fresh} RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "po/${lang}.po does not translate every text")
+  endif()
+endforeach()
