@@ -223,6 +223,11 @@ TEST(ProfileFilePermissions, WritesWhatTheFileSystemAllows) {
             const std::string strPath = strSub + "/Setting.ini";
             if (mkdir(strSub.c_str(), 0755) != 0)
                 return "cannot make the directory";
+            // The in-place rewrite keeps its undo copy in the player's data directory:
+            // one of the test's own, never the real one.
+            const std::string strData = strSub + "-data";
+            mkdir(strData.c_str(), 0700);
+            setenv("XDG_DATA_HOME", strData.c_str(), 1);
             if (c.fileMode) {
                 WriteWholeFile(strPath, strOld);
                 chmod(strPath.c_str(), c.fileMode);
