@@ -15,6 +15,11 @@ namespace {
 
 constexpr int kStockEmHeight = 12;
 constexpr double kOffSurface = 64.0;
+// Glyphs may reach a little beyond the ink extents Pango reports once they are
+// rasterised; a text stamp takes this many device pixels more on every side.
+constexpr int kStampPadding = 2;
+// Around a stamp, this many device pixels are checked to be untouched before it is kept.
+constexpr int kStampMargin = 4;
 constexpr double kArcTolerance = 0.5;
 constexpr double kDefaultTolerance = 0.1;
 constexpr const char* kStockFamily = "IPAGothic";
@@ -62,9 +67,10 @@ void LoadFontConfiguration() {
 
 CPaintDevice::CPaintDevice(int nWidth, int nHeight, int nScale)
     : m_nWidth(std::max(nWidth, 0)), m_nHeight(std::max(nHeight, 0)),
-      m_nScale(std::max(nScale, 1)) {
-    m_pSurface =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, m_nWidth * m_nScale, m_nHeight * m_nScale);
+      m_nScale(std::max(nScale, 1)),
+      m_pSurface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, m_nWidth * m_nScale,
+                                            m_nHeight * m_nScale)),
+      m_Pixels(m_pSurface, m_nScale) {
     cairo_surface_set_device_scale(m_pSurface, m_nScale, m_nScale);
     m_pCairo = cairo_create(m_pSurface);
     m_ClipRects.assign(1, CIntRect{0, 0, m_nWidth, m_nHeight});
@@ -102,6 +108,12 @@ CPaintDevice::~CPaintDevice() {
     g_object_unref(m_pFontMap);
     cairo_destroy(m_pCairo);
     cairo_surface_destroy(m_pSurface);
+}
+
+cairo_surface_t* CPaintDevice::GetSurface() {
+    m_Pixels.EndDirect();
+    m_Pixels.ForgetAll();
+    return m_pSurface;
 }
 
 void CPaintDevice::SetClipRects(const std::vector<CIntRect>& rects) {
@@ -145,11 +157,7 @@ void CPaintDevice::PopClip() {
 }
 
 void CPaintDevice::FillSolid(const CIntRect& rc, uint32_t crColour) {
-    if (rc.right <= rc.left || rc.bottom <= rc.top)
-        return;
-    SetSourceColour(crColour);
-    FillRect(rc.left, rc.top, static_cast<double>(int64_t{rc.right} - rc.left),
-             static_cast<double>(int64_t{rc.bottom} - rc.top));
+    FillRect(rc.left, rc.top, rc.right, rc.bottom, crColour);
 }
 
 CPaintPen* CPaintDevice::MakePen(int nWidth, uint32_t crColour) {
@@ -225,21 +233,17 @@ void CPaintDevice::PaintBox(const CIntRect& rc) {
     const uint32_t crPen = MixColour(m_pPen->crColour);
     const uint32_t crBrush = MixColour(m_pBrush->crColour);
     const bool bHasInside = nWidth > 2 * nPen && nHeight > 2 * nPen;
-    SetSourceColour(crPen);
     // A box of one colour, like every band and background of the game, is one fill.
     if (!bHasInside || crPen == crBrush) {
-        FillRect(rc.left, rc.top, nWidth, nHeight);
+        FillRect(rc.left, rc.top, rc.right, rc.bottom, crPen);
         return;
     }
-    // The ring as four strips that do not overlap, filled at once.
-    cairo_new_path(m_pCairo);
-    AddRect(rc.left, rc.top, nWidth, nPen);
-    AddRect(rc.left, rc.bottom - nPen, nWidth, nPen);
-    AddRect(rc.left, rc.top + nPen, nPen, nHeight - 2 * nPen);
-    AddRect(rc.right - nPen, rc.top + nPen, nPen, nHeight - 2 * nPen);
-    cairo_fill(m_pCairo);
-    SetSourceColour(crBrush);
-    FillRect(rc.left + nPen, rc.top + nPen, nWidth - 2 * nPen, nHeight - 2 * nPen);
+    // The ring as four strips that do not overlap, then the inside.
+    FillRect(rc.left, rc.top, rc.right, rc.top + nPen, crPen);
+    FillRect(rc.left, rc.bottom - nPen, rc.right, rc.bottom, crPen);
+    FillRect(rc.left, rc.top + nPen, rc.left + nPen, rc.bottom - nPen, crPen);
+    FillRect(rc.right - nPen, rc.top + nPen, rc.right, rc.bottom - nPen, crPen);
+    FillRect(rc.left + nPen, rc.top + nPen, rc.right - nPen, rc.bottom - nPen, crBrush);
 }
 
 void CPaintDevice::MovePenTo(int x, int y) {
@@ -251,7 +255,16 @@ void CPaintDevice::StrokeTo(int x, int y) {
     // A line that goes nowhere paints nothing, whatever the pen.
     if (ptTo == m_ptPen)
         return;
-    SetSourceColour(MixColour(m_pPen->crColour));
+    // A line that lies wholly outside the clip, pen and all, is not walked at all.
+    const int64_t nReach = std::max(m_pPen->nWidth, 1);
+    const CIntRect rcReach{ClampToInt32(std::min(m_ptPen.x, ptTo.x) - nReach),
+                           ClampToInt32(std::min(m_ptPen.y, ptTo.y) - nReach),
+                           ClampToInt32(std::max(m_ptPen.x, ptTo.x) + nReach + 1),
+                           ClampToInt32(std::max(m_ptPen.y, ptTo.y) + nReach + 1)};
+    if (IsClippedAway(rcReach)) {
+        m_ptPen = ptTo;
+        return;
+    }
     if (m_pPen->nWidth <= 1)
         StrokeThinLine(m_ptPen, ptTo);
     else
@@ -260,55 +273,181 @@ void CPaintDevice::StrokeTo(int x, int y) {
 }
 
 void CPaintDevice::StrokeArc(const CIntRect& rcBox, CIntPoint ptStart, CIntPoint ptEnd) {
+    if (rcBox.right - int64_t{rcBox.left} <= 1 || rcBox.bottom - int64_t{rcBox.top} <= 1)
+        return;
+    const int nPen = std::max(m_pPen->nWidth, 1);
+    // The stroke reaches at most half the pen's width beyond the ellipse.
+    const CIntRect rcReach{ClampToInt32(int64_t{rcBox.left} - nPen),
+                           ClampToInt32(int64_t{rcBox.top} - nPen),
+                           ClampToInt32(int64_t{rcBox.right} + nPen),
+                           ClampToInt32(int64_t{rcBox.bottom} + nPen)};
+    if (IsClippedAway(rcReach))
+        return;
+    const uint32_t crInk = MixColour(m_pPen->crColour);
+    // The bow's arc is the same on every frame: its runs are worked out once.
+    if (const SArcRuns* pRuns = FindArcRuns(rcBox, ptStart, ptEnd)) {
+        const uint32_t nPixel = OpaquePixel(crInk);
+        for (const SArcRuns::SRun& run : pRuns->runs)
+            m_Pixels.PutDeviceRun(run.nRow, run.nFirst, run.nLast, nPixel, m_ClipRects);
+        return;
+    }
+    AddArcPath(rcBox, ptStart, ptEnd, m_pCairo);
+    SetSourceColour(crInk);
+    cairo_stroke(m_pCairo);
+    cairo_set_tolerance(m_pCairo, kDefaultTolerance);
+    m_Pixels.Forget(m_Pixels.ToDevice(rcReach));
+}
+
+void CPaintDevice::AddArcPath(const CIntRect& rcBox, CIntPoint ptStart, CIntPoint ptEnd,
+                              cairo_t* pCairo) {
     // The path runs through pixel centres, so the ellipse spans columns left .. right - 1
     // like every other figure; the rays are taken from the box's own centre.
     const double cx = (static_cast<double>(rcBox.left) + rcBox.right) / 2.0;
     const double cy = (static_cast<double>(rcBox.top) + rcBox.bottom) / 2.0;
     const double rx = (static_cast<double>(rcBox.right) - rcBox.left - 1.0) / 2.0;
     const double ry = (static_cast<double>(rcBox.bottom) - rcBox.top - 1.0) / 2.0;
-    if (!(rx > 0.0) || !(ry > 0.0))
-        return;
     const double dStart = std::atan2((ptStart.y - cy) / ry, (ptStart.x - cx) / rx);
     const double dEnd = std::atan2((ptEnd.y - cy) / ry, (ptEnd.x - cx) / rx);
 
-    cairo_new_path(m_pCairo);
-    cairo_save(m_pCairo);
-    cairo_translate(m_pCairo, cx, cy);
-    cairo_scale(m_pCairo, rx, ry);
+    cairo_new_path(pCairo);
+    cairo_save(pCairo);
+    cairo_translate(pCairo, cx, cy);
+    cairo_scale(pCairo, rx, ry);
     // y grows downwards, so decreasing angles run counter-clockwise on the screen.
-    cairo_arc_negative(m_pCairo, 0.0, 0.0, 1.0, dStart, dEnd);
-    cairo_restore(m_pCairo);
-    SetSourceColour(MixColour(m_pPen->crColour));
-    cairo_set_line_width(m_pCairo, std::max(m_pPen->nWidth, 1));
-    cairo_set_line_cap(m_pCairo, CAIRO_LINE_CAP_ROUND);
+    cairo_arc_negative(pCairo, 0.0, 0.0, 1.0, dStart, dEnd);
+    cairo_restore(pCairo);
+    cairo_set_line_width(pCairo, std::max(m_pPen->nWidth, 1));
+    cairo_set_line_cap(pCairo, CAIRO_LINE_CAP_ROUND);
     // Without antialiasing a curve flattened finer than half a pixel looks no different
     // and only costs time.
-    cairo_set_tolerance(m_pCairo, kArcTolerance);
-    cairo_stroke(m_pCairo);
-    cairo_set_tolerance(m_pCairo, kDefaultTolerance);
+    cairo_set_tolerance(pCairo, kArcTolerance);
+}
+
+const CPaintDevice::SArcRuns* CPaintDevice::FindArcRuns(const CIntRect& rcBox, CIntPoint ptStart,
+                                                         CIntPoint ptEnd) {
+    const int nPen = std::max(m_pPen->nWidth, 1);
+    for (const SArcRuns& arc : m_KeptArcs) {
+        if (arc.rcBox == rcBox && arc.ptStart == ptStart && arc.ptEnd == ptEnd &&
+            arc.nPenWidth == nPen)
+            return &arc;
+    }
+    // Only an arc wholly on the surface is kept, drawn alone on a mask of its own with
+    // the same path and the same whole-pixel rasterising, so its runs are the pixels
+    // the stroke would set here.
+    const CIntRect rcReach{ClampToInt32(int64_t{rcBox.left} - nPen - 1),
+                           ClampToInt32(int64_t{rcBox.top} - nPen - 1),
+                           ClampToInt32(int64_t{rcBox.right} + nPen + 1),
+                           ClampToInt32(int64_t{rcBox.bottom} + nPen + 1)};
+    const CIntRect rcDevice = m_Pixels.ToDevice(rcReach);
+    if (RectIntersection(rcReach, {0, 0, m_nWidth, m_nHeight}) != rcReach ||
+        RectIsEmpty(rcDevice))
+        return nullptr;
+    cairo_surface_t* pMask =
+        cairo_image_surface_create(CAIRO_FORMAT_A8, rcDevice.Width(), rcDevice.Height());
+    if (cairo_surface_status(pMask) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(pMask);
+        return nullptr;
+    }
+    cairo_surface_set_device_scale(pMask, m_nScale, m_nScale);
+    cairo_surface_set_device_offset(pMask, -rcDevice.left, -rcDevice.top);
+    cairo_t* pCairo = cairo_create(pMask);
+    cairo_set_antialias(pCairo, CAIRO_ANTIALIAS_NONE);
+    AddArcPath(rcBox, ptStart, ptEnd, pCairo);
+    cairo_stroke(pCairo);
+    cairo_destroy(pCairo);
+    cairo_surface_flush(pMask);
+
+    SArcRuns arc{rcBox, ptStart, ptEnd, nPen, {}};
+    const unsigned char* pData = cairo_image_surface_get_data(pMask);
+    const int nStride = cairo_image_surface_get_stride(pMask);
+    for (int y = 0; y < rcDevice.Height(); ++y) {
+        const unsigned char* pRow = pData + static_cast<size_t>(y) * nStride;
+        for (int x = 0; x < rcDevice.Width();) {
+            if (pRow[x] == 0) {
+                ++x;
+                continue;
+            }
+            const int nFirst = x;
+            while (x < rcDevice.Width() && pRow[x] != 0)
+                ++x;
+            arc.runs.push_back({rcDevice.top + y, rcDevice.left + nFirst, rcDevice.left + x - 1});
+        }
+    }
+    cairo_surface_destroy(pMask);
+    if (m_KeptArcs.size() < kKeptArcs) {
+        m_KeptArcs.push_back(std::move(arc));
+        return &m_KeptArcs.back();
+    }
+    SArcRuns& slot = m_KeptArcs[m_nNextArcToReplace];
+    m_nNextArcToReplace = (m_nNextArcToReplace + 1) % kKeptArcs;
+    slot = std::move(arc);
+    return &slot;
 }
 
 void CPaintDevice::PaintCentredLine(const CIntRect& rc, const std::string& strText) {
-    if (strText.empty() || rc.right <= rc.left || rc.bottom <= rc.top)
+    if (strText.empty() || rc.right <= rc.left || rc.bottom <= rc.top || IsClippedAway(rc))
         return;
-    const SLaidOutLine& line = LayOutLine(strText);
+    SLaidOutLine& line = LayOutLine(strText);
     const int64_t x = rc.left + (int64_t{rc.right} - rc.left - line.nWidth) / 2;
     const int64_t y = rc.top + (int64_t{rc.bottom} - rc.top - line.nHeight) / 2;
-
-    cairo_save(m_pCairo);
-    ClipTo(rc);
-    if (m_eBacking == EBacking::kFilled) {
-        SetSourceColour(m_crBacking);
-        FillRect(x, y, line.nWidth, line.nHeight);
-    }
-    SetSourceColour(m_crTextInk);
-    cairo_move_to(m_pCairo, static_cast<double>(x - line.nX), static_cast<double>(y - line.nY));
-    pango_cairo_show_layout(m_pCairo, line.pLayout);
-    cairo_restore(m_pCairo);
+    PushClip(rc);
+    if (m_eBacking == EBacking::kFilled)
+        FillRect(x, y, x + line.nWidth, y + line.nHeight, m_crBacking);
+    PaintLaidOutLine(line, rc, x, y);
+    PopClip();
 }
 
-const CPaintDevice::SLaidOutLine& CPaintDevice::LayOutLine(const std::string& strText) {
-    for (const SLaidOutLine& line : m_LaidOut) {
+void CPaintDevice::PaintLaidOutLine(SLaidOutLine& line, const CIntRect& rc, int64_t x, int64_t y) {
+    // Where the glyphs can land, in device pixels; the stamp is kept only when all of it
+    // is on the surface.
+    const int64_t nOriginX = x - line.nX;
+    const int64_t nOriginY = y - line.nY;
+    const int64_t s = m_nScale;
+    const int64_t nStampLeft = (nOriginX + line.rcInk.left) * s - kStampPadding;
+    const int64_t nStampTop = (nOriginY + line.rcInk.top) * s - kStampPadding;
+    const int64_t nStampRight = (nOriginX + line.rcInk.right) * s + kStampPadding;
+    const int64_t nStampBottom = (nOriginY + line.rcInk.bottom) * s + kStampPadding;
+    const CIntRect rcBounds = m_Pixels.GetBounds();
+    const bool bOnSurface = nStampLeft >= rcBounds.left && nStampTop >= rcBounds.top &&
+                            nStampRight <= rcBounds.right && nStampBottom <= rcBounds.bottom;
+    const CIntRect rcStamp =
+        bOnSurface ? CIntRect{static_cast<int32_t>(nStampLeft), static_cast<int32_t>(nStampTop),
+                              static_cast<int32_t>(nStampRight), static_cast<int32_t>(nStampBottom)}
+                   : CIntRect{};
+    const uint32_t nInk = OpaquePixel(m_crTextInk);
+    uint32_t nGround = 0;
+    const bool bOnPlain = bOnSurface && m_Pixels.IsPlain(rcStamp, &nGround);
+    STextStamp& stamp = line.stamp;
+    if (bOnPlain && stamp.rcDevice == rcStamp && stamp.nInk == nInk && stamp.nGround == nGround &&
+        !stamp.pixels.empty()) {
+        m_Pixels.CopyIn(rcStamp, stamp.pixels, m_Pixels.ToDevice(rc), m_ClipRects);
+        return;
+    }
+
+    SetSourceColour(m_crTextInk);
+    cairo_move_to(m_pCairo, static_cast<double>(nOriginX), static_cast<double>(nOriginY));
+    pango_cairo_show_layout(m_pCairo, line.pLayout);
+    const CIntRect rcCut = m_Pixels.ToDevice(rc);
+    // Kept only from a line drawn whole on its plain ground, with nothing cut off by the
+    // clip and nothing changed around the stamp.
+    const CIntRect rcAround = RectInflated(rcStamp, kStampMargin, kStampMargin);
+    uint32_t nAround = 0;
+    bool bWhole = false;
+    for (const CIntRect& rcClip : m_ClipRects)
+        bWhole = bWhole || RectIntersection(rcAround, m_Pixels.ToDevice(rcClip)) == rcAround;
+    bWhole = bWhole && RectIntersection(rcAround, rcCut) == rcAround;
+    if (bOnPlain && bWhole && m_Pixels.IsPlain(rcAround, &nAround) && nAround == nGround &&
+        m_Pixels.HasOnly(rcAround, rcStamp, nGround)) {
+        stamp.rcDevice = rcStamp;
+        stamp.nInk = nInk;
+        stamp.nGround = nGround;
+        m_Pixels.CopyOut(rcStamp, stamp.pixels);
+    }
+    m_Pixels.Forget(rcCut);
+}
+
+CPaintDevice::SLaidOutLine& CPaintDevice::LayOutLine(const std::string& strText) {
+    for (SLaidOutLine& line : m_LaidOut) {
         if (line.strText == strText &&
             pango_font_description_equal(line.pDescription, m_pFont->pDescription))
             return line;
@@ -328,8 +467,11 @@ const CPaintDevice::SLaidOutLine& CPaintDevice::LayOutLine(const std::string& st
     pango_layout_set_single_paragraph_mode(pLine->pLayout, TRUE);
     pango_layout_set_font_description(pLine->pLayout, pLine->pDescription);
     pango_layout_set_text(pLine->pLayout, strText.c_str(), static_cast<int>(strText.size()));
+    PangoRectangle ink;
     PangoRectangle logical;
-    pango_layout_get_pixel_extents(pLine->pLayout, nullptr, &logical);
+    pango_layout_get_pixel_extents(pLine->pLayout, &ink, &logical);
+    pLine->rcInk = {ink.x, ink.y, ink.x + ink.width, ink.y + ink.height};
+    pLine->stamp = {};
     pLine->nX = logical.x;
     pLine->nY = logical.y;
     pLine->nWidth = logical.width;
@@ -375,6 +517,7 @@ void CPaintDevice::PaintBitmap(const CIntRect& rcDest, int nWidth, int nHeight,
     cairo_paint(m_pCairo);
     cairo_restore(m_pCairo);
     cairo_surface_destroy(pImage);
+    m_Pixels.Forget(m_Pixels.ToDevice(rcDest));
 }
 
 void CPaintDevice::SetSourceColour(uint32_t crColour) {
@@ -386,22 +529,17 @@ uint32_t CPaintDevice::MixColour(uint32_t crColour) const {
     return m_eMix == EMix::kInverse ? (~crColour & 0xFFFFFF) : crColour;
 }
 
-void CPaintDevice::FillRect(double x, double y, double w, double h) {
-    cairo_new_path(m_pCairo);
-    AddRect(x, y, w, h);
-    cairo_fill(m_pCairo);
+void CPaintDevice::FillRect(int64_t left, int64_t top, int64_t right, int64_t bottom,
+                            uint32_t crColour) {
+    if (right <= left || bottom <= top)
+        return;
+    m_Pixels.Fill({ClampToInt32(left), ClampToInt32(top), ClampToInt32(right), ClampToInt32(bottom)},
+                  OpaquePixel(crColour), m_ClipRects);
 }
 
-void CPaintDevice::AddRect(double x, double y, double w, double h) {
-    // Cut to just beyond the surface first: Cairo's fixed-point coordinates cannot hold
-    // the far ends of a rectangle flung outside the window.
-    const double dLeft = std::max(x, -kOffSurface);
-    const double dTop = std::max(y, -kOffSurface);
-    const double dRight = std::min(x + w, m_nWidth + kOffSurface);
-    const double dBottom = std::min(y + h, m_nHeight + kOffSurface);
-    if (dRight <= dLeft || dBottom <= dTop)
-        return;
-    cairo_rectangle(m_pCairo, dLeft, dTop, dRight - dLeft, dBottom - dTop);
+bool CPaintDevice::IsClippedAway(const CIntRect& rc) const {
+    return std::none_of(m_ClipRects.begin(), m_ClipRects.end(),
+                        [&](const CIntRect& rcClip) { return RectsIntersect(rc, rcClip); });
 }
 
 void CPaintDevice::ClipTo(const CIntRect& rc) {
@@ -417,39 +555,23 @@ void CPaintDevice::ClipTo(const CIntRect& rc) {
 
 void CPaintDevice::StrokeThinLine(CIntPoint ptFrom, CIntPoint ptTo) {
     const uint32_t nPixel = OpaquePixel(MixColour(m_pPen->crColour));
-    cairo_surface_flush(m_pSurface);
-    CLineRuns::Thin(ptFrom, ptTo, m_nWidth, m_nHeight,
-                    [&](int nRow, int nFirst, int nLast) { PutRun(nRow, nFirst, nLast, nPixel); });
-    cairo_surface_mark_dirty(m_pSurface);
+    CLineRuns::Thin(ptFrom, ptTo, m_nWidth, m_nHeight, [&](int nRow, int nFirst, int nLast) {
+        m_Pixels.PutRun(nRow, nFirst, nLast, nPixel, m_ClipRects);
+    });
 }
 
 void CPaintDevice::StrokeWideLine(CIntPoint ptFrom, CIntPoint ptTo, int nPenWidth) {
+    // Set at the device's resolution: on a HiDPI screen a slanted line steps one device
+    // pixel at a time, as the arc and the text do.
     const uint32_t nPixel = OpaquePixel(MixColour(m_pPen->crColour));
-    cairo_surface_flush(m_pSurface);
-    CLineRuns::Wide(ptFrom, ptTo, nPenWidth, m_nWidth, m_nHeight,
-                    [&](int nRow, int nFirst, int nLast) { PutRun(nRow, nFirst, nLast, nPixel); });
-    cairo_surface_mark_dirty(m_pSurface);
+    const CIntRect rcDevice = m_Pixels.GetBounds();
+    CLineRuns::Wide(ptFrom, ptTo, nPenWidth, m_nScale, rcDevice.right, rcDevice.bottom,
+                    [&](int nRow, int nFirst, int nLast) {
+                        m_Pixels.PutDeviceRun(nRow, nFirst, nLast, nPixel, m_ClipRects);
+                    });
 }
 
 uint32_t CPaintDevice::OpaquePixel(uint32_t crColour) {
     return 0xFF000000u | ((crColour & 0xFF) << 16) | (crColour & 0xFF00) |
            ((crColour >> 16) & 0xFF);
-}
-
-void CPaintDevice::PutRun(int nRow, int nFirst, int nLast, uint32_t nPixel) {
-    // Straight into the surface, inside the clip rectangles, at the device's scale.
-    unsigned char* pData = cairo_image_surface_get_data(m_pSurface);
-    const int nStride = cairo_image_surface_get_stride(m_pSurface);
-    for (const CIntRect& rcClip : m_ClipRects) {
-        if (nRow < rcClip.top || nRow >= rcClip.bottom)
-            continue;
-        const int nFrom = std::max(nFirst, rcClip.left) * m_nScale;
-        const int nTo = (std::min(nLast, rcClip.right - 1) + 1) * m_nScale;
-        for (int nDeviceRow = nRow * m_nScale; nDeviceRow < (nRow + 1) * m_nScale; ++nDeviceRow) {
-            auto* pRow =
-                reinterpret_cast<uint32_t*>(pData + static_cast<size_t>(nDeviceRow) * nStride);
-            for (int x = nFrom; x < nTo; ++x)
-                pRow[x] = nPixel;
-        }
-    }
 }
