@@ -265,6 +265,7 @@ void CPaintDevice::StrokeTo(int x, int y) {
         m_ptPen = ptTo;
         return;
     }
+    m_Pixels.Forget(m_Pixels.ToDevice(rcReach));
     if (m_pPen->nWidth <= 1)
         StrokeThinLine(m_ptPen, ptTo);
     else
@@ -287,6 +288,7 @@ void CPaintDevice::StrokeArc(const CIntRect& rcBox, CIntPoint ptStart, CIntPoint
     // The bow's arc is the same on every frame: its runs are worked out once.
     if (const SArcRuns* pRuns = FindArcRuns(rcBox, ptStart, ptEnd)) {
         const uint32_t nPixel = OpaquePixel(crInk);
+        m_Pixels.Forget(m_Pixels.ToDevice(rcReach));
         for (const SArcRuns::SRun& run : pRuns->runs)
             m_Pixels.PutDeviceRun(run.nRow, run.nFirst, run.nLast, nPixel, m_ClipRects);
         return;

@@ -58,7 +58,6 @@ void CSurfacePixels::PutRun(int nRow, int nFirst, int nLast, uint32_t nPixel,
         if (nFrom >= nTo)
             continue;
         BeginDirect();
-        Forget({nFrom, nRow * m_nScale, nTo, (nRow + 1) * m_nScale});
         for (int y = nRow * m_nScale; y < (nRow + 1) * m_nScale; ++y)
             std::fill(Row(y) + nFrom, Row(y) + nTo, nPixel);
     }
@@ -74,7 +73,6 @@ void CSurfacePixels::PutDeviceRun(int nRow, int nFirst, int nLast, uint32_t nPix
         if (nFrom >= nTo)
             continue;
         BeginDirect();
-        Forget({nFrom, nRow, nTo, nRow + 1});
         std::fill(Row(nRow) + nFrom, Row(nRow) + nTo, nPixel);
     }
 }

@@ -30,6 +30,8 @@ public:
     // Fills the client rectangle, inside the clip rectangles (client pixels, on the
     // surface), and remembers each filled piece as plain.
     void Fill(const CIntRect& rc, uint32_t nPixel, const std::vector<CIntRect>& clips);
+    // Runs are set by the dozen for every line, so they leave the plain boxes to the
+    // caller, who forgets the area a whole line covers once.
     // Client pixels nFirst .. nLast of client row nRow, as whole blocks.
     void PutRun(int nRow, int nFirst, int nLast, uint32_t nPixel,
                 const std::vector<CIntRect>& clips);
