@@ -149,7 +149,8 @@ void CLineRuns::Wide(CIntPoint ptFrom, CIntPoint ptTo, int nPenWidth, int nScale
             const double dRise = Y - y1;
             double dBandLo = -kInfinity;
             double dBandHi = kInfinity;
-            for (const SEdges& edges : {along, across}) {
+            for (const SEdges* pEdges : {&along, &across}) {
+                const SEdges& edges = *pEdges;
                 if (edges.bAnyX) {
                     if (dRise < edges.dRiseLo || dRise > edges.dRiseHi)
                         dBandHi = -kInfinity;
