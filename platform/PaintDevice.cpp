@@ -66,8 +66,7 @@ void LoadFontConfiguration() {
 } // namespace
 
 CPaintDevice::CPaintDevice(int nWidth, int nHeight, int nScale)
-    : m_nWidth(std::max(nWidth, 0)), m_nHeight(std::max(nHeight, 0)),
-      m_nScale(std::max(nScale, 1)),
+    : m_nWidth(std::max(nWidth, 0)), m_nHeight(std::max(nHeight, 0)), m_nScale(std::max(nScale, 1)),
       m_pSurface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, m_nWidth * m_nScale,
                                             m_nHeight * m_nScale)),
       m_Pixels(m_pSurface, m_nScale) {
@@ -278,10 +277,9 @@ void CPaintDevice::StrokeArc(const CIntRect& rcBox, CIntPoint ptStart, CIntPoint
         return;
     const int nPen = std::max(m_pPen->nWidth, 1);
     // The stroke reaches at most half the pen's width beyond the ellipse.
-    const CIntRect rcReach{ClampToInt32(int64_t{rcBox.left} - nPen),
-                           ClampToInt32(int64_t{rcBox.top} - nPen),
-                           ClampToInt32(int64_t{rcBox.right} + nPen),
-                           ClampToInt32(int64_t{rcBox.bottom} + nPen)};
+    const CIntRect rcReach{
+        ClampToInt32(int64_t{rcBox.left} - nPen), ClampToInt32(int64_t{rcBox.top} - nPen),
+        ClampToInt32(int64_t{rcBox.right} + nPen), ClampToInt32(int64_t{rcBox.bottom} + nPen)};
     if (IsClippedAway(rcReach))
         return;
     const uint32_t crInk = MixColour(m_pPen->crColour);
@@ -326,7 +324,7 @@ void CPaintDevice::AddArcPath(const CIntRect& rcBox, CIntPoint ptStart, CIntPoin
 }
 
 const CPaintDevice::SArcRuns* CPaintDevice::FindArcRuns(const CIntRect& rcBox, CIntPoint ptStart,
-                                                         CIntPoint ptEnd) {
+                                                        CIntPoint ptEnd) {
     const int nPen = std::max(m_pPen->nWidth, 1);
     for (const SArcRuns& arc : m_KeptArcs) {
         if (arc.rcBox == rcBox && arc.ptStart == ptStart && arc.ptEnd == ptEnd &&
@@ -341,8 +339,7 @@ const CPaintDevice::SArcRuns* CPaintDevice::FindArcRuns(const CIntRect& rcBox, C
                            ClampToInt32(int64_t{rcBox.right} + nPen + 1),
                            ClampToInt32(int64_t{rcBox.bottom} + nPen + 1)};
     const CIntRect rcDevice = m_Pixels.ToDevice(rcReach);
-    if (RectIntersection(rcReach, {0, 0, m_nWidth, m_nHeight}) != rcReach ||
-        RectIsEmpty(rcDevice))
+    if (RectIntersection(rcReach, {0, 0, m_nWidth, m_nHeight}) != rcReach || RectIsEmpty(rcDevice))
         return nullptr;
     cairo_surface_t* pMask =
         cairo_image_surface_create(CAIRO_FORMAT_A8, rcDevice.Width(), rcDevice.Height());
@@ -535,8 +532,9 @@ void CPaintDevice::FillRect(int64_t left, int64_t top, int64_t right, int64_t bo
                             uint32_t crColour) {
     if (right <= left || bottom <= top)
         return;
-    m_Pixels.Fill({ClampToInt32(left), ClampToInt32(top), ClampToInt32(right), ClampToInt32(bottom)},
-                  OpaquePixel(crColour), m_ClipRects);
+    m_Pixels.Fill(
+        {ClampToInt32(left), ClampToInt32(top), ClampToInt32(right), ClampToInt32(bottom)},
+        OpaquePixel(crColour), m_ClipRects);
 }
 
 bool CPaintDevice::IsClippedAway(const CIntRect& rc) const {

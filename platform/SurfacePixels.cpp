@@ -32,15 +32,14 @@ CIntRect CSurfacePixels::ToDevice(const CIntRect& rc) const {
             rcClient.bottom * m_nScale};
 }
 
-void CSurfacePixels::Fill(const CIntRect& rc, uint32_t nPixel,
-                          const std::vector<CIntRect>& clips) {
+void CSurfacePixels::Fill(const CIntRect& rc, uint32_t nPixel, const std::vector<CIntRect>& clips) {
     for (const CIntRect& rcClip : clips) {
         const CIntRect rcOn = ToDevice(RectIntersection(rc, rcClip));
         if (RectIsEmpty(rcOn))
             continue;
         BeginDirect();
-        pixman_fill(m_pPixels, static_cast<int>(m_nStride), 32, rcOn.left, rcOn.top,
-                    rcOn.Width(), rcOn.Height(), nPixel);
+        pixman_fill(m_pPixels, static_cast<int>(m_nStride), 32, rcOn.left, rcOn.top, rcOn.Width(),
+                    rcOn.Height(), nPixel);
         Forget(rcOn);
         if (m_Plain.size() == kPlainBoxes)
             m_Plain.erase(m_Plain.begin());
@@ -88,8 +87,7 @@ bool CSurfacePixels::IsPlain(const CIntRect& rcDevice, uint32_t* pPixel) const {
 }
 
 void CSurfacePixels::Forget(const CIntRect& rcDevice) {
-    std::erase_if(m_Plain,
-                  [&](const SPlain& plain) { return RectsIntersect(plain.rc, rcDevice); });
+    std::erase_if(m_Plain, [&](const SPlain& plain) { return RectsIntersect(plain.rc, rcDevice); });
 }
 
 void CSurfacePixels::CopyOut(const CIntRect& rcDevice, std::vector<uint32_t>& pixels) {
@@ -101,8 +99,7 @@ void CSurfacePixels::CopyOut(const CIntRect& rcDevice, std::vector<uint32_t>& pi
                     static_cast<size_t>(rc.Width()) * 4);
 }
 
-bool CSurfacePixels::HasOnly(const CIntRect& rcDevice, const CIntRect& rcExcept,
-                             uint32_t nPixel) {
+bool CSurfacePixels::HasOnly(const CIntRect& rcDevice, const CIntRect& rcExcept, uint32_t nPixel) {
     const CIntRect rc = RectIntersection(rcDevice, GetBounds());
     BeginDirect();
     for (int y = rc.top; y < rc.bottom; ++y) {
@@ -125,9 +122,9 @@ void CSurfacePixels::CopyIn(const CIntRect& rcDevice, const std::vector<uint32_t
         return;
     const CIntRect rcOn = RectIntersection(RectIntersection(rcDevice, rcCut), GetBounds());
     for (const CIntRect& rcClip : clips) {
-        const CIntRect rc = RectIntersection(rcOn, {rcClip.left * m_nScale, rcClip.top * m_nScale,
-                                                    rcClip.right * m_nScale,
-                                                    rcClip.bottom * m_nScale});
+        const CIntRect rc =
+            RectIntersection(rcOn, {rcClip.left * m_nScale, rcClip.top * m_nScale,
+                                    rcClip.right * m_nScale, rcClip.bottom * m_nScale});
         if (RectIsEmpty(rc))
             continue;
         BeginDirect();
