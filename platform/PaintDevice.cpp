@@ -20,7 +20,6 @@ constexpr double kOffSurface = 64.0;
 constexpr int kStampPadding = 2;
 // Around a stamp, this many device pixels are checked to be untouched before it is kept.
 constexpr int kStampMargin = 4;
-constexpr double kArcTolerance = 0.5;
 constexpr double kDefaultTolerance = 0.1;
 constexpr const char* kStockFamily = "IPAGothic";
 
@@ -69,7 +68,7 @@ CPaintDevice::CPaintDevice(int nWidth, int nHeight, int nScale)
     : m_nWidth(std::max(nWidth, 0)), m_nHeight(std::max(nHeight, 0)), m_nScale(std::max(nScale, 1)),
       m_pSurface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, m_nWidth * m_nScale,
                                             m_nHeight * m_nScale)),
-      m_Pixels(m_pSurface, m_nScale) {
+      m_Pixels(m_pSurface, m_nScale), m_KeptArcs(m_nWidth, m_nHeight, m_nScale) {
     cairo_surface_set_device_scale(m_pSurface, m_nScale, m_nScale);
     m_pCairo = cairo_create(m_pSurface);
     m_ClipRects.assign(1, CIntRect{0, 0, m_nWidth, m_nHeight});
@@ -284,103 +283,18 @@ void CPaintDevice::StrokeArc(const CIntRect& rcBox, CIntPoint ptStart, CIntPoint
         return;
     const uint32_t crInk = MixColour(m_pPen->crColour);
     // The bow's arc is the same on every frame: its runs are worked out once.
-    if (const SArcRuns* pRuns = FindArcRuns(rcBox, ptStart, ptEnd)) {
+    if (const std::vector<CArcRuns::SRun>* pRuns = m_KeptArcs.Find(rcBox, ptStart, ptEnd, nPen)) {
         const uint32_t nPixel = OpaquePixel(crInk);
         m_Pixels.Forget(m_Pixels.ToDevice(rcReach));
-        for (const SArcRuns::SRun& run : pRuns->runs)
+        for (const CArcRuns::SRun& run : *pRuns)
             m_Pixels.PutDeviceRun(run.nRow, run.nFirst, run.nLast, nPixel, m_ClipRects);
         return;
     }
-    AddArcPath(rcBox, ptStart, ptEnd, m_pCairo);
+    CArcRuns::AddStroke(m_pCairo, rcBox, ptStart, ptEnd, nPen);
     SetSourceColour(crInk);
     cairo_stroke(m_pCairo);
     cairo_set_tolerance(m_pCairo, kDefaultTolerance);
     m_Pixels.Forget(m_Pixels.ToDevice(rcReach));
-}
-
-void CPaintDevice::AddArcPath(const CIntRect& rcBox, CIntPoint ptStart, CIntPoint ptEnd,
-                              cairo_t* pCairo) {
-    // The path runs through pixel centres, so the ellipse spans columns left .. right - 1
-    // like every other figure; the rays are taken from the box's own centre.
-    const double cx = (static_cast<double>(rcBox.left) + rcBox.right) / 2.0;
-    const double cy = (static_cast<double>(rcBox.top) + rcBox.bottom) / 2.0;
-    const double rx = (static_cast<double>(rcBox.right) - rcBox.left - 1.0) / 2.0;
-    const double ry = (static_cast<double>(rcBox.bottom) - rcBox.top - 1.0) / 2.0;
-    const double dStart = std::atan2((ptStart.y - cy) / ry, (ptStart.x - cx) / rx);
-    const double dEnd = std::atan2((ptEnd.y - cy) / ry, (ptEnd.x - cx) / rx);
-
-    cairo_new_path(pCairo);
-    cairo_save(pCairo);
-    cairo_translate(pCairo, cx, cy);
-    cairo_scale(pCairo, rx, ry);
-    // y grows downwards, so decreasing angles run counter-clockwise on the screen.
-    cairo_arc_negative(pCairo, 0.0, 0.0, 1.0, dStart, dEnd);
-    cairo_restore(pCairo);
-    cairo_set_line_width(pCairo, std::max(m_pPen->nWidth, 1));
-    cairo_set_line_cap(pCairo, CAIRO_LINE_CAP_ROUND);
-    // Without antialiasing a curve flattened finer than half a pixel looks no different
-    // and only costs time.
-    cairo_set_tolerance(pCairo, kArcTolerance);
-}
-
-const CPaintDevice::SArcRuns* CPaintDevice::FindArcRuns(const CIntRect& rcBox, CIntPoint ptStart,
-                                                        CIntPoint ptEnd) {
-    const int nPen = std::max(m_pPen->nWidth, 1);
-    for (const SArcRuns& arc : m_KeptArcs) {
-        if (arc.rcBox == rcBox && arc.ptStart == ptStart && arc.ptEnd == ptEnd &&
-            arc.nPenWidth == nPen)
-            return &arc;
-    }
-    // Only an arc wholly on the surface is kept, drawn alone on a mask of its own with
-    // the same path and the same whole-pixel rasterising, so its runs are the pixels
-    // the stroke would set here.
-    const CIntRect rcReach{ClampToInt32(int64_t{rcBox.left} - nPen - 1),
-                           ClampToInt32(int64_t{rcBox.top} - nPen - 1),
-                           ClampToInt32(int64_t{rcBox.right} + nPen + 1),
-                           ClampToInt32(int64_t{rcBox.bottom} + nPen + 1)};
-    const CIntRect rcDevice = m_Pixels.ToDevice(rcReach);
-    if (RectIntersection(rcReach, {0, 0, m_nWidth, m_nHeight}) != rcReach || RectIsEmpty(rcDevice))
-        return nullptr;
-    cairo_surface_t* pMask =
-        cairo_image_surface_create(CAIRO_FORMAT_A8, rcDevice.Width(), rcDevice.Height());
-    if (cairo_surface_status(pMask) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(pMask);
-        return nullptr;
-    }
-    cairo_surface_set_device_scale(pMask, m_nScale, m_nScale);
-    cairo_surface_set_device_offset(pMask, -rcDevice.left, -rcDevice.top);
-    cairo_t* pCairo = cairo_create(pMask);
-    cairo_set_antialias(pCairo, CAIRO_ANTIALIAS_NONE);
-    AddArcPath(rcBox, ptStart, ptEnd, pCairo);
-    cairo_stroke(pCairo);
-    cairo_destroy(pCairo);
-    cairo_surface_flush(pMask);
-
-    SArcRuns arc{rcBox, ptStart, ptEnd, nPen, {}};
-    const unsigned char* pData = cairo_image_surface_get_data(pMask);
-    const int nStride = cairo_image_surface_get_stride(pMask);
-    for (int y = 0; y < rcDevice.Height(); ++y) {
-        const unsigned char* pRow = pData + static_cast<size_t>(y) * nStride;
-        for (int x = 0; x < rcDevice.Width();) {
-            if (pRow[x] == 0) {
-                ++x;
-                continue;
-            }
-            const int nFirst = x;
-            while (x < rcDevice.Width() && pRow[x] != 0)
-                ++x;
-            arc.runs.push_back({rcDevice.top + y, rcDevice.left + nFirst, rcDevice.left + x - 1});
-        }
-    }
-    cairo_surface_destroy(pMask);
-    if (m_KeptArcs.size() < kKeptArcs) {
-        m_KeptArcs.push_back(std::move(arc));
-        return &m_KeptArcs.back();
-    }
-    SArcRuns& slot = m_KeptArcs[m_nNextArcToReplace];
-    m_nNextArcToReplace = (m_nNextArcToReplace + 1) % kKeptArcs;
-    slot = std::move(arc);
-    return &slot;
 }
 
 void CPaintDevice::PaintCentredLine(const CIntRect& rc, const std::string& strText) {

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ArcRuns.h"
 #include "platform/Geometry.h"
 #include "platform/PaintObjects.h"
 #include "platform/SurfacePixels.h"
@@ -129,19 +130,6 @@ private:
         STextStamp stamp;
     };
     static constexpr size_t kLaidOutLines = 8;
-    // The runs of device pixels an arc covers, kept for the next arc drawn the same.
-    struct SArcRuns {
-        CIntRect rcBox{};
-        CIntPoint ptStart{};
-        CIntPoint ptEnd{};
-        int nPenWidth = 0;
-        struct SRun {
-            int nRow, nFirst, nLast;
-        };
-        std::vector<SRun> runs;
-    };
-    static constexpr size_t kKeptArcs = 2;
-
     SLaidOutLine& LayOutLine(const std::string& strText);
     void PaintLaidOutLine(SLaidOutLine& line, const CIntRect& rc, int64_t x, int64_t y);
     void SetSourceColour(uint32_t crColour);
@@ -152,8 +140,6 @@ private:
     void ClipTo(const CIntRect& rc);
     // Whether nothing of rc lies inside the clip.
     bool IsClippedAway(const CIntRect& rc) const;
-    void AddArcPath(const CIntRect& rcBox, CIntPoint ptStart, CIntPoint ptEnd, cairo_t* pCairo);
-    const SArcRuns* FindArcRuns(const CIntRect& rcBox, CIntPoint ptStart, CIntPoint ptEnd);
     void StrokeThinLine(CIntPoint ptFrom, CIntPoint ptTo);
     void StrokeWideLine(CIntPoint ptFrom, CIntPoint ptTo, int nWidth);
     static uint32_t OpaquePixel(uint32_t crColour);
@@ -168,8 +154,7 @@ private:
     PangoContext* m_pPango = nullptr;
     PangoLayout* m_pLayout = nullptr;
     std::vector<SLaidOutLine> m_LaidOut;
-    std::vector<SArcRuns> m_KeptArcs;
-    size_t m_nNextArcToReplace = 0;
+    CArcRuns m_KeptArcs;
     // The visible part of the clip, kept for drawing that writes pixels directly.
     std::vector<CIntRect> m_ClipRects;
     std::vector<std::vector<CIntRect>> m_PushedClips;
