@@ -1,11 +1,21 @@
 // How long one frame of the game takes to paint, against the cheapest thing a frame
-// does: filling the play area black. The worst play frame has the bow pulled, five
-// shafts in flight, five stuck and the result message up. After the usual table it
-// prints each frame's time as a multiple of the bare fill.
+// does: filling the play area black on the same device.
+//
+// Each frame is painted as the window paints it: a play frame cut to the play area (the
+// game invalidates only that during a game), a title frame cut to the whole client area.
+// The play frames are the ones a game shows: the bow pulled with shafts in flight and
+// stuck, and each result message over the stuck shafts once everything has landed.
+//
+// The machines this runs on are shared and noisy, so fill and frames take turns on one
+// device, a batch each, round after round; time is the painting thread's own CPU time.
+// Each figure is the min and the median over the rounds, and each ratio is taken within
+// a round, frame against the fill just before it.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -15,78 +25,129 @@
 
 namespace {
 
-constexpr const char* kBareFill = "BM_BareBlackFill";
-constexpr const char* kPlayFrame = "BM_WorstPlayFrame";
-constexpr const char* kTitleFrame = "BM_TitleFrame";
+constexpr int kRounds = 41;
+// A batch long enough that the clock's grain and a context switch hardly show.
+constexpr double kBatchSeconds = 0.004;
 
-void PaintFrames(benchmark::State& state, scenes::EScene eScene, const std::string& strMessage) {
+double ThreadSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+struct SFrame {
+    const char* pszName;
+    scenes::EScene eScene;
+    bool bPlay; // a play frame (cut to the play area and counted for the worst)
+};
+constexpr SFrame kFrames[] = {
+    {"title", scenes::EScene::kTitle, false},
+    {"play, bow pulled", scenes::EScene::kPlayPulled, true},
+    {"play, result", scenes::EScene::kResult, true},
+    {"play, best score", scenes::EScene::kBestScore, true},
+};
+constexpr size_t kFrameCount = std::size(kFrames);
+
+// One thing to time: the bare fill or one frame of a board set up for it.
+struct SSubject {
+    std::string strName;
     CPlayField field;
-    scenes::SetUp(field, eScene);
-    CPaintDevice dc(scenes::kClientWidth, scenes::kClientHeight, static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        field.Draw(dc, strMessage);
-        benchmark::ClobberMemory();
-    }
-    cairo_surface_flush(dc.GetSurface());
-}
+    std::string strMessage;
+    CIntRect rcClip{};
+    bool bFill = false;
+    bool bPlay = false;
+    int nBatch = 1;
+    std::vector<double> times;  // seconds per paint, one a round
+    std::vector<double> ratios; // against the round's fill
+};
 
-void BM_WorstPlayFrame(benchmark::State& state) {
-    PaintFrames(state, scenes::EScene::kPlayPulled, "スコア：220 点");
-}
-
-void BM_TitleFrame(benchmark::State& state) {
-    PaintFrames(state, scenes::EScene::kTitle, "");
-}
-
-void BM_BareBlackFill(benchmark::State& state) {
-    CPaintDevice dc(scenes::kClientWidth, scenes::kClientHeight, static_cast<int>(state.range(0)));
-    for (auto _ : state) {
+void PaintOnce(CPaintDevice& dc, SSubject& subject) {
+    if (subject.bFill) {
         dc.FillSolid(scenes::kPlay, 0x000000);
-        benchmark::ClobberMemory();
+    } else {
+        dc.SetClipRects({subject.rcClip});
+        subject.field.Draw(dc, subject.strMessage);
+        dc.ResetClip();
     }
-    cairo_surface_flush(dc.GetSurface());
+    benchmark::ClobberMemory();
 }
 
-BENCHMARK(BM_BareBlackFill)->Arg(1)->Arg(2);
-BENCHMARK(BM_WorstPlayFrame)->Arg(1)->Arg(2);
-BENCHMARK(BM_TitleFrame)->Arg(1)->Arg(2);
+double TimeBatch(CPaintDevice& dc, SSubject& subject, int nBatch) {
+    const double dStart = ThreadSeconds();
+    for (int i = 0; i < nBatch; ++i)
+        PaintOnce(dc, subject);
+    return (ThreadSeconds() - dStart) / nBatch;
+}
 
-// Keeps each run's time per iteration, by name, as the console shows it.
-class CRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
+double Min(const std::vector<double>& values) {
+    return *std::min_element(values.begin(), values.end());
+}
+
+// Runs every round at one scale and prints its table; false when it could not measure.
+bool MeasureScale(int nScale) {
+    CPaintDevice dc(scenes::kClientWidth, scenes::kClientHeight, nScale);
+    dc.FillSolid({0, 0, scenes::kClientWidth, scenes::kClientHeight}, scenes::kDialogBackground);
+    std::vector<SSubject> subjects(1 + kFrameCount);
+    subjects[0].strName = "bare fill";
+    subjects[0].bFill = true;
+    for (size_t i = 0; i < kFrameCount; ++i) {
+        SSubject& subject = subjects[1 + i];
+        subject.strName = kFrames[i].pszName;
+        subject.strMessage = scenes::SetUp(subject.field, kFrames[i].eScene);
+        subject.bPlay = kFrames[i].bPlay;
+        subject.rcClip = subject.bPlay
+                             ? scenes::kPlay
+                             : CIntRect{0, 0, scenes::kClientWidth, scenes::kClientHeight};
+    }
+    // Warm up (text laid out, caches filled, pages touched), then size each batch.
+    for (SSubject& subject : subjects) {
+        const double dOnce = std::max(TimeBatch(dc, subject, 20), 1e-7);
+        subject.nBatch = std::clamp(static_cast<int>(kBatchSeconds / dOnce), 5, 100000);
+    }
+    for (int nRound = 0; nRound < kRounds; ++nRound) {
+        double dFill = 0.0;
+        for (SSubject& subject : subjects) {
+            const double dTime = TimeBatch(dc, subject, subject.nBatch);
+            subject.times.push_back(dTime);
+            if (subject.bFill)
+                dFill = dTime;
+            else if (dFill > 0.0)
+                subject.ratios.push_back(dTime / dFill);
         }
     }
-    std::map<std::string, double> m_times;
-};
+    if (!(Min(subjects[0].times) > 0.0)) {
+        std::fprintf(stderr, "scale %d: the bare fill took no measurable time\n", nScale);
+        return false;
+    }
+
+    std::printf("scale %d (%d rounds, thread CPU time per paint)\n", nScale, kRounds);
+    std::printf("  %-18s %10s %10s %9s %9s\n", "", "min us", "median us", "min x", "median x");
+    double dWorstPlay = 0.0;
+    for (const SSubject& subject : subjects) {
+        std::printf("  %-18s %10.1f %10.1f", subject.strName.c_str(), Min(subject.times) * 1e6,
+                    Median(subject.times) * 1e6);
+        if (!subject.ratios.empty())
+            std::printf(" %9.2f %9.2f", Min(subject.ratios), Median(subject.ratios));
+        std::printf("\n");
+        if (subject.bPlay)
+            dWorstPlay = std::max(dWorstPlay, Median(subject.ratios));
+    }
+    std::printf("  worst play frame / bare fill (median): %.2fx\n\n", dWorstPlay);
+    return true;
+}
 
 } // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    CRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    std::printf("\nFrame time as a multiple of a bare black fill of the play area:\n");
-    for (const char* pszScale : {"1", "2"}) {
-        const auto fill = reporter.m_times.find(std::string(kBareFill) + "/" + pszScale);
-        if (fill == reporter.m_times.end() || fill->second <= 0.0)
-            continue;
-        std::printf("  scale %s: bare fill %.1f us\n", pszScale, fill->second / 1000.0);
-        for (const char* pszFrame : {kPlayFrame, kTitleFrame}) {
-            const auto frame = reporter.m_times.find(std::string(pszFrame) + "/" + pszScale);
-            if (frame == reporter.m_times.end())
-                continue;
-            std::printf("  scale %s: %-18s %8.1f us  %5.1fx\n", pszScale, pszFrame,
-                        frame->second / 1000.0, frame->second / fill->second);
-        }
-    }
-    return 0;
+int main() {
+    std::printf("Frame time against a bare black fill of the play area, on one device.\n\n");
+    bool bMeasured = true;
+    for (int nScale : {1, 2})
+        bMeasured = MeasureScale(nScale) && bMeasured;
+    return bMeasured ? 0 : 1;
 }

@@ -43,7 +43,7 @@ bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double dMin, do
 
 } // namespace
 
-void CLineRuns::Thin(CIntPoint ptFrom, CIntPoint ptTo, int nWidth, int nHeight, const FRun& run) {
+void CLineRuns::Thin(CIntPoint ptFrom, CIntPoint ptTo, int nWidth, int nHeight, FRun run) {
     // Only the part over the surface is walked, so far-flung ends cost nothing.
     const int64_t dx = int64_t{ptTo.x} - ptFrom.x;
     const int64_t dy = int64_t{ptTo.y} - ptFrom.y;
@@ -83,15 +83,18 @@ void CLineRuns::Thin(CIntPoint ptFrom, CIntPoint ptTo, int nWidth, int nHeight, 
     }
 }
 
-void CLineRuns::Wide(CIntPoint ptFrom, CIntPoint ptTo, int nPenWidth, int nWidth, int nHeight,
-                     const FRun& run) {
+void CLineRuns::Wide(CIntPoint ptFrom, CIntPoint ptTo, int nPenWidth, int nScale, int nWidth,
+                     int nHeight, FRun run) {
+    // From here on every length is in device pixels; a client pixel's centre lies in the
+    // middle of its nScale x nScale block.
+    const double s = std::max(nScale, 1);
     // A segment reaching far off the surface is cut first; its cut end is out of sight.
-    double x1 = ptFrom.x + 0.5;
-    double y1 = ptFrom.y + 0.5;
-    double x2 = ptTo.x + 0.5;
-    double y2 = ptTo.y + 0.5;
-    const double r = nPenWidth / 2.0;
-    const double dMargin = nPenWidth + 2.0;
+    double x1 = (ptFrom.x + 0.5) * s;
+    double y1 = (ptFrom.y + 0.5) * s;
+    double x2 = (ptTo.x + 0.5) * s;
+    double y2 = (ptTo.y + 0.5) * s;
+    const double r = nPenWidth * s / 2.0;
+    const double dMargin = (nPenWidth + 2.0) * s;
     if (!ClipSegment(x1, y1, x2, y2, -dMargin, nWidth + dMargin, nHeight + dMargin))
         return;
     const double dx = x2 - x1;
@@ -146,7 +149,8 @@ void CLineRuns::Wide(CIntPoint ptFrom, CIntPoint ptTo, int nPenWidth, int nWidth
             const double dRise = Y - y1;
             double dBandLo = -kInfinity;
             double dBandHi = kInfinity;
-            for (const SEdges& edges : {along, across}) {
+            for (const SEdges* pEdges : {&along, &across}) {
+                const SEdges& edges = *pEdges;
                 if (edges.bAnyX) {
                     if (dRise < edges.dRiseLo || dRise > edges.dRiseHi)
                         dBandHi = -kInfinity;

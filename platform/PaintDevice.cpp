@@ -17,7 +17,6 @@ namespace {
 
 constexpr int kStockEmHeight = 12;
 constexpr double kOffSurface = 64.0;
-constexpr double kArcTolerance = 0.5;
 constexpr double kDefaultTolerance = 0.1;
 constexpr const char* kStockFamily = "IPAGothic";
 
@@ -44,10 +43,10 @@ void LoadFontConfiguration() {
 } // namespace
 
 CPaintDevice::CPaintDevice(int nWidth, int nHeight, int nScale)
-    : m_nWidth(std::max(nWidth, 0)), m_nHeight(std::max(nHeight, 0)),
-      m_nScale(std::max(nScale, 1)) {
-    m_pSurface =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, m_nWidth * m_nScale, m_nHeight * m_nScale);
+    : m_nWidth(std::max(nWidth, 0)), m_nHeight(std::max(nHeight, 0)), m_nScale(std::max(nScale, 1)),
+      m_pSurface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, m_nWidth * m_nScale,
+                                            m_nHeight * m_nScale)),
+      m_Pixels(m_pSurface, m_nScale), m_KeptArcs(m_nWidth, m_nHeight, m_nScale) {
     cairo_surface_set_device_scale(m_pSurface, m_nScale, m_nScale);
     m_pCairo = cairo_create(m_pSurface);
     m_ClipRects.assign(1, CIntRect{0, 0, m_nWidth, m_nHeight});
@@ -85,6 +84,12 @@ CPaintDevice::~CPaintDevice() {
     g_object_unref(m_pFontMap);
     cairo_destroy(m_pCairo);
     cairo_surface_destroy(m_pSurface);
+}
+
+cairo_surface_t* CPaintDevice::GetSurface() {
+    m_Pixels.EndDirect();
+    m_Pixels.ForgetAll();
+    return m_pSurface;
 }
 
 void CPaintDevice::SetClipRects(const std::vector<CIntRect>& rects) {
@@ -128,11 +133,7 @@ void CPaintDevice::PopClip() {
 }
 
 void CPaintDevice::FillSolid(const CIntRect& rc, uint32_t crColour) {
-    if (RectIsEmpty(rc))
-        return;
-    SetSourceColour(crColour);
-    FillRect(rc.left, rc.top, static_cast<double>(int64_t{rc.right} - rc.left),
-             static_cast<double>(int64_t{rc.bottom} - rc.top));
+    FillRect(rc.left, rc.top, rc.right, rc.bottom, crColour);
 }
 
 CPaintPen* CPaintDevice::MakePen(int nWidth, uint32_t crColour) {
@@ -208,21 +209,17 @@ void CPaintDevice::PaintBox(const CIntRect& rc) {
     const uint32_t crPen = MixColour(m_pPen->crColour);
     const uint32_t crBrush = MixColour(m_pBrush->crColour);
     const bool bHasInside = nWidth > 2 * nPen && nHeight > 2 * nPen;
-    SetSourceColour(crPen);
     // A box of one colour, like every band and background of the game, is one fill.
     if (!bHasInside || crPen == crBrush) {
-        FillRect(rc.left, rc.top, nWidth, nHeight);
+        FillRect(rc.left, rc.top, rc.right, rc.bottom, crPen);
         return;
     }
-    // The ring as four strips that do not overlap, filled at once.
-    cairo_new_path(m_pCairo);
-    AddRect(rc.left, rc.top, nWidth, nPen);
-    AddRect(rc.left, rc.bottom - nPen, nWidth, nPen);
-    AddRect(rc.left, rc.top + nPen, nPen, nHeight - 2 * nPen);
-    AddRect(rc.right - nPen, rc.top + nPen, nPen, nHeight - 2 * nPen);
-    cairo_fill(m_pCairo);
-    SetSourceColour(crBrush);
-    FillRect(rc.left + nPen, rc.top + nPen, nWidth - 2 * nPen, nHeight - 2 * nPen);
+    // The ring as four strips that do not overlap, then the inside.
+    FillRect(rc.left, rc.top, rc.right, rc.top + nPen, crPen);
+    FillRect(rc.left, rc.bottom - nPen, rc.right, rc.bottom, crPen);
+    FillRect(rc.left, rc.top + nPen, rc.left + nPen, rc.bottom - nPen, crPen);
+    FillRect(rc.right - nPen, rc.top + nPen, rc.right, rc.bottom - nPen, crPen);
+    FillRect(rc.left + nPen, rc.top + nPen, rc.right - nPen, rc.bottom - nPen, crBrush);
 }
 
 void CPaintDevice::MovePenTo(int x, int y) {
@@ -234,7 +231,17 @@ void CPaintDevice::StrokeTo(int x, int y) {
     // A line that goes nowhere paints nothing, whatever the pen.
     if (ptTo == m_ptPen)
         return;
-    SetSourceColour(MixColour(m_pPen->crColour));
+    // A line that lies wholly outside the clip, pen and all, is not walked at all.
+    const int64_t nReach = std::max(m_pPen->nWidth, 1);
+    const CIntRect rcReach{ClampToInt32(std::min(m_ptPen.x, ptTo.x) - nReach),
+                           ClampToInt32(std::min(m_ptPen.y, ptTo.y) - nReach),
+                           ClampToInt32(std::max(m_ptPen.x, ptTo.x) + nReach + 1),
+                           ClampToInt32(std::max(m_ptPen.y, ptTo.y) + nReach + 1)};
+    if (IsClippedAway(rcReach)) {
+        m_ptPen = ptTo;
+        return;
+    }
+    m_Pixels.Forget(m_Pixels.ToDevice(rcReach));
     if (m_pPen->nWidth <= 1)
         StrokeThinLine(m_ptPen, ptTo);
     else
@@ -243,87 +250,29 @@ void CPaintDevice::StrokeTo(int x, int y) {
 }
 
 void CPaintDevice::StrokeArc(const CIntRect& rcBox, CIntPoint ptStart, CIntPoint ptEnd) {
-    // The path runs through pixel centres, so the ellipse spans columns left .. right - 1
-    // like every other figure; the rays are taken from the box's own centre.
-    const double cx = (static_cast<double>(rcBox.left) + rcBox.right) / 2.0;
-    const double cy = (static_cast<double>(rcBox.top) + rcBox.bottom) / 2.0;
-    const double rx = (static_cast<double>(rcBox.right) - rcBox.left - 1.0) / 2.0;
-    const double ry = (static_cast<double>(rcBox.bottom) - rcBox.top - 1.0) / 2.0;
-    if (!(rx > 0.0) || !(ry > 0.0))
+    if (rcBox.right - int64_t{rcBox.left} <= 1 || rcBox.bottom - int64_t{rcBox.top} <= 1)
         return;
-    const double dStart = std::atan2((ptStart.y - cy) / ry, (ptStart.x - cx) / rx);
-    const double dEnd = std::atan2((ptEnd.y - cy) / ry, (ptEnd.x - cx) / rx);
-
-    cairo_new_path(m_pCairo);
-    cairo_save(m_pCairo);
-    cairo_translate(m_pCairo, cx, cy);
-    cairo_scale(m_pCairo, rx, ry);
-    // y grows downwards, so decreasing angles run counter-clockwise on the screen.
-    cairo_arc_negative(m_pCairo, 0.0, 0.0, 1.0, dStart, dEnd);
-    cairo_restore(m_pCairo);
-    SetSourceColour(MixColour(m_pPen->crColour));
-    cairo_set_line_width(m_pCairo, std::max(m_pPen->nWidth, 1));
-    cairo_set_line_cap(m_pCairo, CAIRO_LINE_CAP_ROUND);
-    // Without antialiasing a curve flattened finer than half a pixel looks no different
-    // and only costs time.
-    cairo_set_tolerance(m_pCairo, kArcTolerance);
+    const int nPen = std::max(m_pPen->nWidth, 1);
+    // The stroke reaches at most half the pen's width beyond the ellipse.
+    const CIntRect rcReach{
+        ClampToInt32(int64_t{rcBox.left} - nPen), ClampToInt32(int64_t{rcBox.top} - nPen),
+        ClampToInt32(int64_t{rcBox.right} + nPen), ClampToInt32(int64_t{rcBox.bottom} + nPen)};
+    if (IsClippedAway(rcReach))
+        return;
+    const uint32_t crInk = MixColour(m_pPen->crColour);
+    // The bow's arc is the same on every frame: its runs are worked out once.
+    if (const std::vector<CArcRuns::SRun>* pRuns = m_KeptArcs.Find(rcBox, ptStart, ptEnd, nPen)) {
+        const uint32_t nPixel = OpaquePixel(crInk);
+        m_Pixels.Forget(m_Pixels.ToDevice(rcReach));
+        for (const CArcRuns::SRun& run : *pRuns)
+            m_Pixels.PutDeviceRun(run.nRow, run.nFirst, run.nLast, nPixel, m_ClipRects);
+        return;
+    }
+    CArcRuns::AddStroke(m_pCairo, rcBox, ptStart, ptEnd, nPen);
+    SetSourceColour(crInk);
     cairo_stroke(m_pCairo);
     cairo_set_tolerance(m_pCairo, kDefaultTolerance);
-}
-
-void CPaintDevice::PaintCentredLine(const CIntRect& rc, const std::string& strText) {
-    if (strText.empty() || RectIsEmpty(rc))
-        return;
-    const SLaidOutLine& line = LayOutLine(strText);
-    const int64_t x = rc.left + (int64_t{rc.right} - rc.left - line.nWidth) / 2;
-    const int64_t y = rc.top + (int64_t{rc.bottom} - rc.top - line.nHeight) / 2;
-
-    cairo_save(m_pCairo);
-    ClipTo(rc);
-    if (m_eBacking == EBacking::kFilled) {
-        SetSourceColour(m_crBacking);
-        FillRect(x, y, line.nWidth, line.nHeight);
-    }
-    SetSourceColour(m_crTextInk);
-    cairo_move_to(m_pCairo, static_cast<double>(x - line.nX), static_cast<double>(y - line.nY));
-    pango_cairo_show_layout(m_pCairo, line.pLayout);
-    cairo_restore(m_pCairo);
-}
-
-const CPaintDevice::SLaidOutLine& CPaintDevice::LayOutLine(const std::string& strText) {
-    for (const SLaidOutLine& line : m_LaidOut) {
-        if (line.strText == strText &&
-            pango_font_description_equal(line.pDescription, m_pFont->pDescription))
-            return line;
-    }
-    SLaidOutLine* pLine = nullptr;
-    if (m_LaidOut.size() < kLaidOutLines) {
-        pLine = &m_LaidOut.emplace_back();
-    } else {
-        pLine = &m_LaidOut[m_nNextToReplace];
-        m_nNextToReplace = (m_nNextToReplace + 1) % kLaidOutLines;
-        g_object_unref(pLine->pLayout);
-        pango_font_description_free(pLine->pDescription);
-    }
-    pLine->strText = strText;
-    pLine->pDescription = pango_font_description_copy(m_pFont->pDescription);
-    pLine->pLayout = pango_layout_new(m_pPango);
-    pango_layout_set_single_paragraph_mode(pLine->pLayout, TRUE);
-    pango_layout_set_font_description(pLine->pLayout, pLine->pDescription);
-    pango_layout_set_text(pLine->pLayout, strText.c_str(), static_cast<int>(strText.size()));
-    PangoRectangle logical;
-    pango_layout_get_pixel_extents(pLine->pLayout, nullptr, &logical);
-    pLine->nX = logical.x;
-    pLine->nY = logical.y;
-    pLine->nWidth = logical.width;
-    pLine->nHeight = logical.height;
-    return *pLine;
-}
-
-bool CPaintDevice::HasEveryGlyph(const std::string& strText) {
-    pango_layout_set_font_description(m_pLayout, m_pFont->pDescription);
-    pango_layout_set_text(m_pLayout, strText.c_str(), static_cast<int>(strText.size()));
-    return pango_layout_get_unknown_glyphs_count(m_pLayout) == 0;
+    m_Pixels.Forget(m_Pixels.ToDevice(rcReach));
 }
 
 void CPaintDevice::PaintBitmap(const CIntRect& rcDest, int nWidth, int nHeight,
@@ -357,6 +306,7 @@ void CPaintDevice::PaintBitmap(const CIntRect& rcDest, int nWidth, int nHeight,
     cairo_paint(m_pCairo);
     cairo_restore(m_pCairo);
     cairo_surface_destroy(pImage);
+    m_Pixels.Forget(m_Pixels.ToDevice(rcDest));
 }
 
 void CPaintDevice::SetSourceColour(uint32_t crColour) {
@@ -367,22 +317,18 @@ uint32_t CPaintDevice::MixColour(uint32_t crColour) const {
     return m_eMix == EMix::kInverse ? (~crColour & 0xFFFFFF) : crColour;
 }
 
-void CPaintDevice::FillRect(double x, double y, double w, double h) {
-    cairo_new_path(m_pCairo);
-    AddRect(x, y, w, h);
-    cairo_fill(m_pCairo);
+void CPaintDevice::FillRect(int64_t left, int64_t top, int64_t right, int64_t bottom,
+                            uint32_t crColour) {
+    if (right <= left || bottom <= top)
+        return;
+    m_Pixels.Fill(
+        {ClampToInt32(left), ClampToInt32(top), ClampToInt32(right), ClampToInt32(bottom)},
+        OpaquePixel(crColour), m_ClipRects);
 }
 
-void CPaintDevice::AddRect(double x, double y, double w, double h) {
-    // Cut to just beyond the surface first: Cairo's fixed-point coordinates cannot hold
-    // the far ends of a rectangle flung outside the window.
-    const double dLeft = std::max(x, -kOffSurface);
-    const double dTop = std::max(y, -kOffSurface);
-    const double dRight = std::min(x + w, m_nWidth + kOffSurface);
-    const double dBottom = std::min(y + h, m_nHeight + kOffSurface);
-    if (dRight <= dLeft || dBottom <= dTop)
-        return;
-    cairo_rectangle(m_pCairo, dLeft, dTop, dRight - dLeft, dBottom - dTop);
+bool CPaintDevice::IsClippedAway(const CIntRect& rc) const {
+    return std::none_of(m_ClipRects.begin(), m_ClipRects.end(),
+                        [&](const CIntRect& rcClip) { return RectsIntersect(rc, rcClip); });
 }
 
 void CPaintDevice::ClipTo(const CIntRect& rc) {
@@ -398,38 +344,22 @@ void CPaintDevice::ClipTo(const CIntRect& rc) {
 
 void CPaintDevice::StrokeThinLine(CIntPoint ptFrom, CIntPoint ptTo) {
     const uint32_t nPixel = OpaquePixel(MixColour(m_pPen->crColour));
-    cairo_surface_flush(m_pSurface);
-    CLineRuns::Thin(ptFrom, ptTo, m_nWidth, m_nHeight,
-                    [&](int nRow, int nFirst, int nLast) { PutRun(nRow, nFirst, nLast, nPixel); });
-    cairo_surface_mark_dirty(m_pSurface);
+    CLineRuns::Thin(ptFrom, ptTo, m_nWidth, m_nHeight, [&](int nRow, int nFirst, int nLast) {
+        m_Pixels.PutRun(nRow, nFirst, nLast, nPixel, m_ClipRects);
+    });
 }
 
 void CPaintDevice::StrokeWideLine(CIntPoint ptFrom, CIntPoint ptTo, int nPenWidth) {
+    // Set at the device's resolution: on a HiDPI screen a slanted line steps one device
+    // pixel at a time, as the arc and the text do.
     const uint32_t nPixel = OpaquePixel(MixColour(m_pPen->crColour));
-    cairo_surface_flush(m_pSurface);
-    CLineRuns::Wide(ptFrom, ptTo, nPenWidth, m_nWidth, m_nHeight,
-                    [&](int nRow, int nFirst, int nLast) { PutRun(nRow, nFirst, nLast, nPixel); });
-    cairo_surface_mark_dirty(m_pSurface);
+    const CIntRect rcDevice = m_Pixels.GetBounds();
+    CLineRuns::Wide(ptFrom, ptTo, nPenWidth, m_nScale, rcDevice.right, rcDevice.bottom,
+                    [&](int nRow, int nFirst, int nLast) {
+                        m_Pixels.PutDeviceRun(nRow, nFirst, nLast, nPixel, m_ClipRects);
+                    });
 }
 
 uint32_t CPaintDevice::OpaquePixel(uint32_t crColour) {
     return 0xFF000000u | SwapRedAndBlue(crColour);
-}
-
-void CPaintDevice::PutRun(int nRow, int nFirst, int nLast, uint32_t nPixel) {
-    // Straight into the surface, inside the clip rectangles, at the device's scale.
-    unsigned char* pData = cairo_image_surface_get_data(m_pSurface);
-    const int nStride = cairo_image_surface_get_stride(m_pSurface);
-    for (const CIntRect& rcClip : m_ClipRects) {
-        if (nRow < rcClip.top || nRow >= rcClip.bottom)
-            continue;
-        const int nFrom = std::max(nFirst, rcClip.left) * m_nScale;
-        const int nTo = (std::min(nLast, rcClip.right - 1) + 1) * m_nScale;
-        for (int nDeviceRow = nRow * m_nScale; nDeviceRow < (nRow + 1) * m_nScale; ++nDeviceRow) {
-            auto* pRow =
-                reinterpret_cast<uint32_t*>(pData + static_cast<size_t>(nDeviceRow) * nStride);
-            for (int x = nFrom; x < nTo; ++x)
-                pRow[x] = nPixel;
-        }
-    }
 }

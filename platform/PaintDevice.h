@@ -22,8 +22,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/ArcRuns.h"
 #include "platform/Geometry.h"
 #include "platform/PaintObjects.h"
+#include "platform/SurfacePixels.h"
 
 typedef struct _PangoFontMap PangoFontMap;
 typedef struct _PangoContext PangoContext;
@@ -44,7 +46,8 @@ public:
     CPaintDevice(const CPaintDevice&) = delete;
     CPaintDevice& operator=(const CPaintDevice&) = delete;
 
-    cairo_surface_t* GetSurface() const { return m_pSurface; }
+    // The surface, with every pixel written so far; whoever takes it may draw on it.
+    cairo_surface_t* GetSurface();
     int GetWidth() const { return m_nWidth; }
     int GetHeight() const { return m_nHeight; }
     int GetScale() const { return m_nScale; }
@@ -105,6 +108,14 @@ public:
     void PaintBitmap(const CIntRect& rcDest, int nWidth, int nHeight, const uint32_t* pPixels);
 
 private:
+    // The pixels a line of text left on a plain background, kept so that the same line
+    // in the same place on the same colour is put back without composing its glyphs.
+    struct STextStamp {
+        CIntRect rcDevice{};
+        uint32_t nInk = 0;
+        uint32_t nGround = 0;
+        std::vector<uint32_t> pixels;
+    };
     // A line of text shaped once and kept: the same few labels are painted on every
     // frame, and shaping them is most of what text costs.
     struct SLaidOutLine {
@@ -115,32 +126,35 @@ private:
         int nY = 0;
         int nWidth = 0;
         int nHeight = 0;
+        CIntRect rcInk{}; // from the layout's origin, client pixels
+        STextStamp stamp;
     };
     static constexpr size_t kLaidOutLines = 8;
-
-    const SLaidOutLine& LayOutLine(const std::string& strText);
+    SLaidOutLine& LayOutLine(const std::string& strText);
+    void PaintLaidOutLine(SLaidOutLine& line, const CIntRect& rc, int64_t x, int64_t y);
     void SetSourceColour(uint32_t crColour);
     uint32_t MixColour(uint32_t crColour) const;
-    void FillRect(double x, double y, double w, double h);
-    // Adds a rectangle to the path, cut to a little beyond the surface.
-    void AddRect(double x, double y, double w, double h);
+    // A plain block of colour inside the clip, straight into the surface.
+    void FillRect(int64_t left, int64_t top, int64_t right, int64_t bottom, uint32_t crColour);
     // Narrows the current clip to rc (saved and restored by the caller).
     void ClipTo(const CIntRect& rc);
+    // Whether nothing of rc lies inside the clip.
+    bool IsClippedAway(const CIntRect& rc) const;
     void StrokeThinLine(CIntPoint ptFrom, CIntPoint ptTo);
     void StrokeWideLine(CIntPoint ptFrom, CIntPoint ptTo, int nWidth);
     static uint32_t OpaquePixel(uint32_t crColour);
-    // Sets client pixels nFirst .. nLast of a row that lie inside the clip rectangles.
-    void PutRun(int nRow, int nFirst, int nLast, uint32_t nPixel);
 
     int m_nWidth;
     int m_nHeight;
     int m_nScale;
     cairo_surface_t* m_pSurface = nullptr;
     cairo_t* m_pCairo = nullptr;
+    CSurfacePixels m_Pixels;
     PangoFontMap* m_pFontMap = nullptr;
     PangoContext* m_pPango = nullptr;
     PangoLayout* m_pLayout = nullptr;
     std::vector<SLaidOutLine> m_LaidOut;
+    CArcRuns m_KeptArcs;
     // The visible part of the clip, kept for drawing that writes pixels directly.
     std::vector<CIntRect> m_ClipRects;
     std::vector<std::vector<CIntRect>> m_PushedClips;

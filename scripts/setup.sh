@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
-  libgtk-3-dev libcairo2-dev libpango1.0-dev libfontconfig-dev fonts-ipafont-gothic
+  libgtk-3-dev libcairo2-dev libpixman-1-dev libpango1.0-dev libfontconfig-dev fonts-ipafont-gothic
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick x11-utils
   desktop-file-utils appstream librsvg2-bin

@@ -116,6 +116,65 @@ TEST_F(CDrawTest, TargetIsFiveSolidBandsWithStuckShaftsAcrossThem) {
     EXPECT_EQ(probe::Pixel(m_dc, 150, 190), kBlack);
 }
 
+// On a HiDPI screen a slanted string or shaft is set at the screen's own resolution:
+// its edge climbs one device pixel a row, not two every second row as a picture made
+// of 2 x 2 blocks would, and its pen is as wide as at scale 1.
+TEST_F(CDrawTest, SlantedStringAndShaftAtScaleTwoStepOneDevicePixelAtATime) {
+    const auto drawString = [](CPaintDevice& dc) {
+        CBow bow;
+        bow.SetPos(540.0, 180.0);
+        bow.BeginDrag(540, 180);
+        bow.SetDragPoint(600, 215); // the upper half runs from the tip (540, 155) at 45 degrees
+        bow.Draw(dc);
+    };
+    const auto drawShaft = [](CPaintDevice& dc) {
+        CShaft shaft;
+        shaft.SetPos(560.0, 160.0);
+        shaft.m_dVx = 10.0;
+        shaft.m_dVy = 10.0;
+        shaft.Draw(dc);
+    };
+    const struct {
+        const char* pszName;
+        void (*pDraw)(CPaintDevice&);
+        uint32_t crInk;
+        CIntRect rcEdge; // client pixels where the line's left edge is followed
+    } kCases[] = {
+        {"string", +drawString, kRed, {545, 165, 580, 185}},
+        {"shaft", +drawShaft, kGrey, {560, 165, 590, 175}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.pszName);
+        CPaintDevice dc1(700, 400, 1);
+        CPaintDevice dc2(700, 400, 2);
+        for (CPaintDevice* pDc : {&dc1, &dc2}) {
+            pDc->FillSolid({0, 0, 700, 400}, kBlack);
+            c.pDraw(*pDc);
+        }
+        int nPreviousLeft = -1;
+        for (int y = 2 * c.rcEdge.top; y < 2 * c.rcEdge.bottom; ++y) {
+            int nLeft = 2 * c.rcEdge.left;
+            while (nLeft < 2 * c.rcEdge.right && probe::DevicePixel(dc2, nLeft, y) != c.crInk)
+                ++nLeft;
+            ASSERT_LT(nLeft, 2 * c.rcEdge.right) << y;
+            if (nPreviousLeft >= 0) {
+                ASSERT_EQ(nLeft - nPreviousLeft, 1) << "device row " << y;
+            }
+            nPreviousLeft = nLeft;
+        }
+        int nLit1 = 0;
+        int nLit2 = 0;
+        for (int y = 0; y < 800; ++y)
+            for (int x = 0; x < 1400; ++x) {
+                nLit1 += (x % 2 == 0 && y % 2 == 0 && probe::Pixel(dc1, x / 2, y / 2) == c.crInk);
+                nLit2 += probe::DevicePixel(dc2, x, y) == c.crInk;
+            }
+        // About four device pixels for each client pixel: the pen's width grew with the
+        // scale (a thin band sampled finer covers a little less of its slanted edges).
+        EXPECT_NEAR(nLit2, 4.0 * nLit1, 0.2 * 4.0 * nLit1);
+    }
+}
+
 TEST_F(CDrawTest, BitmapStretchesOverTheSpriteAndAnUnknownIdPaintsNothing) {
     CSprite sprite; // 10 x 10 at (50, 50): the box (45, 45, 55, 55)
     sprite.SetPos(50.0, 50.0);

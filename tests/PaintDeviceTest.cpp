@@ -83,6 +83,69 @@ TEST(PaintDeviceTest, InverseMixPaintsTheInvertedColour) {
     EXPECT_EQ(probe::CountOther(dc, {0, 0, 4, 4}, ~kInk & 0xFFFFFF), 0);
 }
 
+// A device keeps what it drew of a line of text and of an arc, to put them back on the
+// next frame. Whatever changed since (the ground under the text, its ink, something
+// drawn beneath it, the clip, its place, the pen) the kept device paints exactly what a
+// fresh one does.
+TEST(PaintDeviceTest, KeptTextAndArcsPaintWhatAFreshDevicePaints) {
+    struct SFrame {
+        const char* pszChange;
+        uint32_t crGround;
+        uint32_t crText;
+        uint32_t crPen;
+        CIntRect rcText;
+        CIntRect rcClip;
+        bool bLineUnder;
+    };
+    constexpr CIntRect kBox{10, 10, 165, 55};
+    constexpr CIntRect kAll{0, 0, 220, 80};
+    const SFrame kFrames[] = {
+        {"first", 0xFAFAFA, 0xCC000C, 0x0000CC, kBox, kAll, false},
+        {"again", 0xFAFAFA, 0xCC000C, 0x0000CC, kBox, kAll, false},
+        {"ground", 0x8C8C8C, 0xCC000C, 0x0000CC, kBox, kAll, false},
+        {"ink", 0x8C8C8C, 0x00D1E5, 0x0000CC, kBox, kAll, false},
+        {"line beneath", 0x8C8C8C, 0x00D1E5, 0x0000CC, kBox, kAll, true},
+        {"half clipped", 0x8C8C8C, 0x00D1E5, 0x0000CC, kBox, {0, 0, 60, 80}, false},
+        {"moved", 0x8C8C8C, 0x00D1E5, 0x0000CC, {13, 11, 168, 56}, kAll, false},
+        {"pen", 0x8C8C8C, 0x00D1E5, 0x00FF00, {13, 11, 168, 56}, kAll, false},
+    };
+    const auto paint = [&](CPaintDevice& dc, const SFrame& frame) {
+        dc.FillSolid(kAll, 0x000000);
+        dc.SetClipRects({frame.rcClip});
+        CPaintBrush* pOldBrush = dc.UseBrush(dc.MakeBrush(frame.crGround));
+        CPaintPen* pOldPen = dc.UsePen(dc.MakePen(1, frame.crGround));
+        dc.PaintBox({5, 5, 170, 65});
+        dc.DiscardPen(dc.UsePen(dc.MakePen(3, frame.crPen)));
+        if (frame.bLineUnder) {
+            dc.MovePenTo(20, 20);
+            dc.StrokeTo(100, 40);
+        }
+        dc.StrokeArc({180, 10, 210, 70}, {195, 10}, {195, 70});
+        CPaintFont* pOldFont = dc.UseFont(dc.MakeFont("ＭＳ ゴシック", 26));
+        dc.SetTextInk(frame.crText);
+        dc.SetTextBacking(CPaintDevice::EBacking::kClear);
+        dc.PaintCentredLine(frame.rcText, "Stop 220 点");
+        dc.DiscardFont(dc.UseFont(pOldFont));
+        dc.DiscardPen(dc.UsePen(pOldPen));
+        dc.DiscardBrush(dc.UseBrush(pOldBrush));
+        dc.ResetClip();
+    };
+    for (int nScale : {1, 2}) {
+        CPaintDevice kept(kAll.right, kAll.bottom, nScale);
+        for (const SFrame& frame : kFrames) {
+            SCOPED_TRACE(testing::Message() << "scale " << nScale << ", " << frame.pszChange);
+            CPaintDevice fresh(kAll.right, kAll.bottom, nScale);
+            paint(kept, frame);
+            paint(fresh, frame);
+            int nDiffering = 0;
+            for (int y = 0; y < kAll.bottom * nScale; ++y)
+                for (int x = 0; x < kAll.right * nScale; ++x)
+                    nDiffering += probe::DevicePixel(kept, x, y) != probe::DevicePixel(fresh, x, y);
+            EXPECT_EQ(nDiffering, 0);
+        }
+    }
+}
+
 TEST(PaintDeviceTest, JapaneseTextOfTheGameHasEveryGlyphInBothFaces) {
     CPaintDevice dc(10, 10);
     for (const char* pszFace : {"ＭＳ ゴシック", "ＭＳ Ｐゴシック"}) {
