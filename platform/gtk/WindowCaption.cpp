@@ -4,6 +4,7 @@
 
 #include "app/Strings.h"
 #include "platform/gtk/WindowIcon.h"
+#include "platform/gtk/WindowStyle.h"
 
 namespace {
 constexpr int kMenuIconSize = 16;
@@ -17,6 +18,9 @@ CWindowCaption::CWindowCaption(GtkWidget* pWindow, const std::string& strTitle, 
     gtk_header_bar_set_show_close_button(GTK_HEADER_BAR(m_pHeader), TRUE);
     gtk_header_bar_set_decoration_layout(GTK_HEADER_BAR(m_pHeader), ":close");
     gtk_window_set_titlebar(GTK_WINDOW(m_pWindow), m_pHeader);
+    SetCloseIconFromFile(m_pHeader);
+    // The caption makes its buttons anew when it is realised.
+    g_signal_connect_after(m_pHeader, "realize", G_CALLBACK(SetCloseIconFromFile), nullptr);
     if (!bWindowMenu) {
         return;
     }
