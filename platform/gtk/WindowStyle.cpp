@@ -25,9 +25,9 @@ GtkWidget* FindCloseImage(GtkWidget* pWidget, bool bInClose) {
     if (!GTK_IS_CONTAINER(pWidget)) {
         return nullptr;
     }
-    bInClose = bInClose || (GTK_IS_BUTTON(pWidget) &&
-                            gtk_style_context_has_class(gtk_widget_get_style_context(pWidget),
-                                                        "close"));
+    bInClose =
+        bInClose || (GTK_IS_BUTTON(pWidget) &&
+                     gtk_style_context_has_class(gtk_widget_get_style_context(pWidget), "close"));
     std::vector<GtkWidget*> children;
     gtk_container_forall(
         GTK_CONTAINER(pWidget),
@@ -96,8 +96,8 @@ void SetCloseIconFromFile(GtkWidget* pHeader) {
     int nWidth = 0;
     int nHeight = 0;
     if (!bDefaultTheme || gtk_widget_get_scale_factor(pHeader) != 1 ||
-        !gtk_icon_size_lookup(GTK_ICON_SIZE_MENU, &nWidth, &nHeight) ||
-        nWidth != kMenuIconPixels || nHeight != kMenuIconPixels) {
+        !gtk_icon_size_lookup(GTK_ICON_SIZE_MENU, &nWidth, &nHeight) || nWidth != kMenuIconPixels ||
+        nHeight != kMenuIconPixels) {
         return;
     }
     GtkWidget* pImage = FindCloseImage(pHeader, false);
