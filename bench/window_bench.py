@@ -10,20 +10,29 @@ GTK program on a fresh server pays a one-off probe). Printed, never asserted:
 - CPU use of the game's process over 10 s of a game with shots, as a fraction of one core,
   and the period between the window's updates on the screen in that time;
 - peak memory (resident set) over the whole run: a whole game for the game, the same
-  length of time for the bare window.
+  length of time for the bare window;
+- the game loop's pass period in the real window (step, invalidation, end test, 10 ms
+  sleep): the times at which the worker thread starts its sleeps, seen by strace on that
+  thread alone during a game with shots, after the pairs so it costs their CPU nothing;
+  beside it the same figure headless, from the game loop benchmark.
 Each figure gives min and median over the repetitions, and the ratios to the floor.
 A run that cannot measure fails.
 """
 
 import argparse
+import json
 import os
+import signal
+import subprocess
+import tempfile
 import statistics
 import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 
-from harness import Failure, FrameWatch, Game, Session, read_layout, wait_for  # noqa: E402
+from harness import (Failure, FrameWatch, Game, Session, check, read_layout,  # noqa: E402
+                     wait_for)
 
 CPU_SAMPLE_S = 10.0
 FRAME_TIMEOUT_S = 20
@@ -76,6 +85,59 @@ def play_with_shots(game, watch, seconds):
     return cpu / took, watch.update_periods()
 
 
+def worker_thread(game, known):
+    """The game's thread that was not there before: the game loop's worker."""
+    tasks = set(os.listdir("/proc/%d/task" % game.proc.pid)) - known
+    for tid in sorted(tasks):
+        with open("/proc/%d/task/%s/comm" % (game.proc.pid, tid)) as f:
+            if f.read().strip() == os.path.basename(game.exe)[:15]:
+                return tid
+    return None
+
+
+def pass_periods(session, watch, exe, layout, seconds):
+    """Milliseconds between the worker's successive sleeps over one game with shots."""
+    game, _ = first_frame(session, watch, exe, layout)
+    try:
+        game.wid = wait_for(game.find_window, 10, "the game's window")
+        game.origin = wait_for(game.find_play_area, 10, "the black play area")
+        known = set(os.listdir("/proc/%d/task" % game.proc.pid))
+        game.click_control("start")
+        tid = wait_for(lambda: worker_thread(game, known), 5, "the game's worker thread")
+        with tempfile.NamedTemporaryFile(mode="r", suffix=".strace") as log:
+            # The sleep is a timed wait on a condition variable: a futex wait with a timeout.
+            tracer = subprocess.Popen(["strace", "-q", "-ttt", "-e", "trace=futex", "-o", log.name,
+                                       "-p", tid], stderr=subprocess.DEVNULL)
+            for dx, dy in AIMED_PULLS:
+                time.sleep(seconds / 10)
+                game.shoot(dx, dy)
+                time.sleep(seconds / 10)
+            tracer.send_signal(signal.SIGINT)
+            tracer.wait(10)
+            stamps = [float(line.split()[0]) for line in log
+                      if "FUTEX_WAIT" in line and "tv_sec" in line]
+        game.focus()
+        game.key("Escape")
+        game.wait_exit(10)
+    finally:
+        game.close()
+    check(len(stamps) >= 100, "strace saw %d sleeps of the worker thread" % len(stamps))
+    return [(b - a) * 1000.0 for a, b in zip(stamps, stamps[1:])]
+
+
+def headless_periods(gameloop):
+    """Mean and p99 of the pass period from the game loop benchmark (no window)."""
+    out = subprocess.run([gameloop, "--benchmark_format=json"], capture_output=True, text=True,
+                         check=True).stdout
+    counters = json.loads(out)["benchmarks"][0]
+    return counters["mean_ms"], counters["p99_ms"]
+
+
+def mean_p99(values):
+    ordered = sorted(values)
+    return statistics.mean(values), ordered[min(len(ordered) - 1, int(0.99 * len(ordered)))]
+
+
 def end(game, close):
     """Ends the program. Gives its peak resident set in MiB over its run until then, and
     the milliseconds from the closing request to its exit."""
@@ -99,6 +161,7 @@ def main():
     parser.add_argument("--game", required=True)
     parser.add_argument("--bare", required=True, help="the bare GTK window")
     parser.add_argument("--scenes", required=True, help="tolvesk_scenes, for the layout")
+    parser.add_argument("--gameloop", required=True, help="the game loop benchmark")
     parser.add_argument("--repetitions", type=int, default=5)
     args = parser.parse_args()
 
@@ -133,7 +196,9 @@ def main():
                 figures[key].append(value)
             print("pair %d: first frame %d / %d ms, peak %.1f / %.1f MiB, CPU %.3f" %
                   (rep, game_ms, bare_ms, game_mib, bare_mib, cpu), flush=True)
+        window_passes = pass_periods(session, watch, args.game, layout, CPU_SAMPLE_S)
         watch.close()
+    headless = headless_periods(args.gameloop)
 
     print()
     print("%-34s %12s %12s %12s" % ("figure (min / median)", "game", "bare window", "ratio"))
@@ -152,10 +217,13 @@ def main():
     print("%-34s %5.0f/%5.0f  ms from Escape to the process's end, as the harness sees it" %
           ("exit latency", exit_ms[0], exit_ms[1]))
     if len(periods) >= 2:
-        ordered = sorted(periods)
-        p99 = ordered[min(len(ordered) - 1, int(0.99 * len(ordered)))]
+        mean, p99 = mean_p99(periods)
         print("%-34s mean %.1f ms, p99 %.1f ms over %d updates" %
-              ("screen update period in a game", statistics.mean(periods), p99, len(periods)))
+              ("screen update period in a game", mean, p99, len(periods)))
+    mean, p99 = mean_p99(window_passes)
+    print("%-34s mean %.2f ms, p99 %.2f ms over %d passes (paced by a 10 ms sleep)" %
+          ("pass period, real window", mean, p99, len(window_passes)))
+    print("%-34s mean %.2f ms, p99 %.2f ms" % ("pass period, headless", *headless))
     return 0
 
 

@@ -23,7 +23,8 @@ struct CWindowCanvas::CQueue {
 
 CWindowCanvas::CWindowCanvas(int nWidth, int nHeight, FPaint fnPaint)
     : m_nWidth(nWidth), m_nHeight(nHeight), m_fnPaint(std::move(fnPaint)),
-      m_pQueue(std::make_shared<CQueue>()), m_pDirty(cairo_region_create()) {
+      m_pQueue(std::make_shared<CQueue>()), m_pPaneShow(cairo_region_create()),
+      m_pDirty(cairo_region_create()) {
     m_pQueue->m_pCanvas = this;
 }
 
@@ -33,6 +34,7 @@ CWindowCanvas::~CWindowCanvas() {
         m_pQueue->m_pCanvas = nullptr;
     }
     cairo_region_destroy(m_pDirty);
+    cairo_region_destroy(m_pPaneShow);
 }
 
 GtkWidget* CWindowCanvas::MakeWidget() {
@@ -42,8 +44,41 @@ GtkWidget* CWindowCanvas::MakeWidget() {
     return m_pWidget;
 }
 
+GtkWidget* CWindowCanvas::MakePane(const CIntRect& rc) {
+    m_rcPane = RectIntersection(rc, CIntRect{0, 0, m_nWidth, m_nHeight});
+    if (RectIsEmpty(m_rcPane)) {
+        return nullptr;
+    }
+    m_pPane = gtk_drawing_area_new();
+    gtk_widget_set_size_request(m_pPane, m_rcPane.Width(), m_rcPane.Height());
+    // The buffer is persistent and opaque: GTK's own buffer per frame would only be
+    // filled with the background, painted over and copied out again.
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gtk_widget_set_double_buffered(m_pPane, FALSE);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    g_signal_connect(m_pPane, "draw", G_CALLBACK(&CWindowCanvas::OnDrawPane), this);
+    g_signal_connect_after(m_pPane, "realize", G_CALLBACK(&CWindowCanvas::OnPaneRealize), this);
+    cairo_region_destroy(m_pPaneShow);
+    m_pPaneShow = cairo_region_create();
+    return m_pPane;
+}
+
+void CWindowCanvas::OnPaneRealize(GtkWidget* pWidget, void*) {
+    // Unbuffered painting needs a window of its own; it takes no input, so clicks and
+    // moves go to the drawing area beneath as before.
+    GdkWindow* pWindow = gtk_widget_get_window(pWidget);
+    gdk_window_ensure_native(pWindow);
+    cairo_region_t* pNone = cairo_region_create();
+    GdkWindow* pTop = gtk_widget_get_window(gtk_widget_get_toplevel(pWidget));
+    for (GdkWindow* p = pWindow; p != nullptr && p != pTop; p = gdk_window_get_parent(p)) {
+        gdk_window_input_shape_combine_region(p, pNone, 0, 0);
+    }
+    cairo_region_destroy(pNone);
+}
+
 void CWindowCanvas::ForgetWidget() {
     m_pWidget = nullptr;
+    m_pPane = nullptr;
     m_pDevice.reset();
 }
 
@@ -97,17 +132,54 @@ int CWindowCanvas::OnDeliver(void* pData) {
 void CWindowCanvas::TakeUpdate(const cairo_region_t* pRegion, bool bErase) {
     cairo_region_union(m_pDirty, pRegion);
     m_bDirtyErase = m_bDirtyErase || bErase;
-    if (m_pWidget != nullptr) {
-        gtk_widget_queue_draw_region(m_pWidget, pRegion);
+    if (m_pPane == nullptr) {
+        if (m_pWidget != nullptr) {
+            gtk_widget_queue_draw_region(m_pWidget, pRegion);
+        }
+        return;
     }
+    // The part under the pane is shown by the pane, the rest by the drawing area.
+    const cairo_rectangle_int_t pane{m_rcPane.left, m_rcPane.top, m_rcPane.Width(),
+                                     m_rcPane.Height()};
+    cairo_region_t* pOutside = cairo_region_copy(pRegion);
+    cairo_region_subtract_rectangle(pOutside, &pane);
+    if (m_pWidget != nullptr && !cairo_region_is_empty(pOutside)) {
+        gtk_widget_queue_draw_region(m_pWidget, pOutside);
+    }
+    cairo_region_destroy(pOutside);
+    cairo_region_t* pInside = cairo_region_copy(pRegion);
+    cairo_region_intersect_rectangle(pInside, &pane);
+    cairo_region_translate(pInside, -m_rcPane.left, -m_rcPane.top);
+    if (!cairo_region_is_empty(pInside)) {
+        cairo_region_union(m_pPaneShow, pInside);
+        gtk_widget_queue_draw_region(m_pPane, pInside);
+    }
+    cairo_region_destroy(pInside);
 }
 
 int CWindowCanvas::OnDraw(GtkWidget*, cairo_t* cr, void* pData) {
-    static_cast<CWindowCanvas*>(pData)->Paint(cr);
+    static_cast<CWindowCanvas*>(pData)->Paint(cr, 0, 0);
     return TRUE;
 }
 
-void CWindowCanvas::Paint(cairo_t* cr) {
+int CWindowCanvas::OnDrawPane(GtkWidget* pWidget, cairo_t* cr, void* pData) {
+    auto* pCanvas = static_cast<CWindowCanvas*>(pData);
+    // GTK hands an unbuffered paint the whole window as its clip. After an invalidation
+    // only what it touched is sent; anything else (the window shown again, say) shows all.
+    if (!cairo_region_is_empty(pCanvas->m_pPaneShow)) {
+        gdk_cairo_region(cr, pCanvas->m_pPaneShow);
+        cairo_clip(cr);
+        cairo_region_destroy(pCanvas->m_pPaneShow);
+        pCanvas->m_pPaneShow = cairo_region_create();
+    }
+    pCanvas->Paint(cr, pCanvas->m_rcPane.left, pCanvas->m_rcPane.top);
+    // Nothing else flushes the window's own surface after an unbuffered paint.
+    cairo_surface_flush(cairo_get_target(cr));
+    (void)pWidget;
+    return TRUE;
+}
+
+void CWindowCanvas::Paint(cairo_t* cr, int nLeft, int nTop) {
     const int nScale = gtk_widget_get_scale_factor(m_pWidget);
     if (m_pDevice == nullptr || m_pDevice->GetScale() != nScale) {
         // A new buffer (first paint, or the window moved to a screen of another scale)
@@ -141,6 +213,9 @@ void CWindowCanvas::Paint(cairo_t* cr) {
         m_pDevice->ResetClip();
     }
     cairo_surface_flush(m_pDevice->GetSurface());
-    cairo_set_source_surface(cr, m_pDevice->GetSurface(), 0, 0);
+    // Every pixel of the buffer is opaque (a new one is erased whole before anything else),
+    // so a plain copy shows the same picture as blending it, without reading the window.
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, m_pDevice->GetSurface(), -nLeft, -nTop);
     cairo_paint(cr);
 }

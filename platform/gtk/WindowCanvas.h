@@ -3,7 +3,9 @@
 // for erasing it first) and reach the window thread through the main context; there
 // one paint pass per frame erases what was asked, clips the buffer to the region, lets
 // the window paint and shows the buffer. The buffer is made at the window's scale
-// factor, so a HiDPI screen gets a sharp picture.
+// factor, so a HiDPI screen gets a sharp picture. Where no control lies over it, the
+// picture is shown by a pane with an X window of its own that is drawn straight to the
+// screen: the frames of a game skip GTK's per-frame buffer and the window's background.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +32,9 @@ public:
     // Window thread. The drawing area, made anew for each showing of the window; it
     // belongs to the window it is put into, and ForgetWidget is called when that goes.
     _GtkWidget* MakeWidget();
+    // Window thread, after MakeWidget. The pane for the part of the client at rc, which
+    // nothing may cover; the host places it there. Null when rc is empty.
+    _GtkWidget* MakePane(const CIntRect& rc);
     void ForgetWidget();
     // The colour an erase fills with (0x00BBGGRR).
     void SetBackground(uint32_t crBackground) { m_crBackground = crBackground; }
@@ -44,14 +49,21 @@ private:
     // The idle source is gone: its hold on the queue goes too.
     static void OnDelivered(void* pData);
     static int OnDraw(_GtkWidget* pWidget, _cairo* cr, void* pData);
+    static int OnDrawPane(_GtkWidget* pWidget, _cairo* cr, void* pData);
+    static void OnPaneRealize(_GtkWidget* pWidget, void* pData);
     void TakeUpdate(const _cairo_region* pRegion, bool bErase);
-    void Paint(_cairo* cr);
+    void Paint(_cairo* cr, int nLeft, int nTop);
 
     const int m_nWidth;
     const int m_nHeight;
     const FPaint m_fnPaint;
     std::shared_ptr<CQueue> m_pQueue;
     _GtkWidget* m_pWidget = nullptr;
+    _GtkWidget* m_pPane = nullptr;
+    CIntRect m_rcPane;
+    // What the pane still has to show, in its own coordinates: it paints unbuffered,
+    // and GTK does not clip such a paint to the update.
+    _cairo_region* m_pPaneShow = nullptr;
     std::unique_ptr<CPaintDevice> m_pDevice;
     _cairo_region* m_pDirty = nullptr;
     bool m_bDirtyErase = false;

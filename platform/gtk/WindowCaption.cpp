@@ -2,8 +2,11 @@
 
 #include <gtk/gtk.h>
 
+#include <vector>
+
 #include "app/Strings.h"
 #include "platform/gtk/WindowIcon.h"
+#include "platform/gtk/WindowStyle.h"
 
 namespace {
 constexpr int kMenuIconSize = 16;
@@ -17,6 +20,9 @@ CWindowCaption::CWindowCaption(GtkWidget* pWindow, const std::string& strTitle, 
     gtk_header_bar_set_show_close_button(GTK_HEADER_BAR(m_pHeader), TRUE);
     gtk_header_bar_set_decoration_layout(GTK_HEADER_BAR(m_pHeader), ":close");
     gtk_window_set_titlebar(GTK_WINDOW(m_pWindow), m_pHeader);
+    SetCloseIconFromFile(m_pHeader);
+    // The caption makes its buttons anew when it is realised.
+    g_signal_connect_after(m_pHeader, "realize", G_CALLBACK(SetCloseIconFromFile), nullptr);
     if (!bWindowMenu) {
         return;
     }
@@ -53,12 +59,47 @@ void CWindowCaption::ShowIcons(const CWindowIcon* pSmallIcon, const CWindowIcon*
         gtk_widget_show_all(m_pMenuButton);
     }
     if (pBigIcon != nullptr) {
-        GList* pList = nullptr;
-        for (GdkPixbuf* pImage : pBigIcon->GetImages()) {
-            pList = g_list_append(pList, pImage);
+        m_pBigIcon = pBigIcon;
+        if (m_bDrawn) {
+            HandBigIcon();
+        } else if (m_nDrawnHandler == 0) {
+            m_nDrawnHandler = g_signal_connect_after(
+                m_pWindow, "draw", G_CALLBACK(&CWindowCaption::OnWindowDrawn), this);
         }
-        gtk_window_set_icon_list(GTK_WINDOW(m_pWindow), pList);
-        g_list_free(pList);
+    }
+}
+
+void CWindowCaption::HandBigIcon() {
+    std::vector<GdkPixbuf*> images = m_pBigIcon->GetImages();
+    GList* pList = nullptr;
+    for (GdkPixbuf* pImage : images) {
+        pList = g_list_append(pList, pImage);
+    }
+    gtk_window_set_icon_list(GTK_WINDOW(m_pWindow), pList);
+    g_list_free(pList);
+}
+
+int CWindowCaption::OnWindowDrawn(GtkWidget*, cairo_t*, void* pData) {
+    auto* pCaption = static_cast<CWindowCaption*>(pData);
+    g_signal_handler_disconnect(pCaption->m_pWindow, pCaption->m_nDrawnHandler);
+    pCaption->m_nDrawnHandler = 0;
+    pCaption->m_bDrawn = true;
+    // Once the frame has gone out, when nothing else waits.
+    pCaption->m_nHandSource =
+        g_idle_add_full(G_PRIORITY_LOW, &CWindowCaption::OnHandBigIcon, pCaption, nullptr);
+    return FALSE;
+}
+
+int CWindowCaption::OnHandBigIcon(void* pData) {
+    auto* pCaption = static_cast<CWindowCaption*>(pData);
+    pCaption->m_nHandSource = 0;
+    pCaption->HandBigIcon();
+    return G_SOURCE_REMOVE;
+}
+
+CWindowCaption::~CWindowCaption() {
+    if (m_nHandSource != 0) {
+        g_source_remove(m_nHandSource);
     }
 }
 

@@ -1,7 +1,9 @@
 // A window's caption: a header bar with the title and the close button and, at its left,
 // a button showing the window's small icon that opens the window menu. There is no
 // minimise or maximise button. It also gives the window its large icon, the one desktops
-// show. Window thread only; made anew for each showing of the window.
+// show, once the window has been drawn: until then nothing reads it, and its renditions
+// need not be decoded before the first frame. Window thread only; made anew for each
+// showing of the window.
 #pragma once
 
 #include <memory>
@@ -11,12 +13,16 @@
 
 class CWindowIcon;
 struct _GtkButton;
+struct _cairo;
 
 class CWindowCaption {
 public:
     // Puts the caption on pWindow. With bWindowMenu, the menu's commands go to fnCommand.
     CWindowCaption(_GtkWidget* pWindow, const std::string& strTitle, bool bWindowMenu,
                    CWindowMenu::FCommand fnCommand);
+    ~CWindowCaption();
+    CWindowCaption(const CWindowCaption&) = delete;
+    CWindowCaption& operator=(const CWindowCaption&) = delete;
 
     // Null when the window has no menu.
     CWindowMenu* GetMenu() const { return m_pMenu.get(); }
@@ -28,10 +34,17 @@ public:
 
 private:
     static void OnMenuButtonClicked(_GtkButton* pButton, void* pData);
+    static int OnWindowDrawn(_GtkWidget* pWindow, _cairo* cr, void* pData);
+    static int OnHandBigIcon(void* pData);
+    void HandBigIcon();
 
     _GtkWidget* m_pWindow;
     _GtkWidget* m_pHeader = nullptr;
     _GtkWidget* m_pMenuButton = nullptr;
     _GtkWidget* m_pMenuImage = nullptr;
     std::unique_ptr<CWindowMenu> m_pMenu;
+    const CWindowIcon* m_pBigIcon = nullptr;
+    bool m_bDrawn = false;
+    unsigned long m_nDrawnHandler = 0;
+    unsigned int m_nHandSource = 0;
 };

@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
+
 #include "platform/gtk/WindowIcon.h"
 
 namespace {
@@ -50,6 +52,22 @@ GtkWidget* CWindowControls::Build(GtkWidget* pCanvas) {
     g_signal_connect(pOverlay, "get-child-position", G_CALLBACK(&CWindowControls::OnChildPosition),
                      this);
     return pOverlay;
+}
+
+void CWindowControls::AddPassive(GtkWidget* pOverlay, GtkWidget* pWidget, const CIntRect& rc) {
+    m_Placement[pWidget] = rc;
+    gtk_overlay_add_overlay(GTK_OVERLAY(pOverlay), pWidget);
+    gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(pOverlay), pWidget, TRUE);
+}
+
+int CWindowControls::GetShownBottom() const {
+    int nBottom = 0;
+    for (const CControl& control : m_Controls) {
+        if (control.m_pWidget != nullptr) {
+            nBottom = std::max(nBottom, control.m_rc.bottom);
+        }
+    }
+    return nBottom;
 }
 
 GtkWidget* CWindowControls::MakeWidget(CControl& control) {

@@ -30,6 +30,10 @@ public:
 
     // Puts the visible controls over pCanvas and returns the widget that holds them all.
     _GtkWidget* Build(_GtkWidget* pCanvas);
+    // Puts a widget that takes no clicks into the overlay Build returned, at rc.
+    void AddPassive(_GtkWidget* pOverlay, _GtkWidget* pWidget, const CIntRect& rc);
+    // The lowest bottom edge of the shown controls; 0 when none is shown.
+    int GetShownBottom() const;
     // The widgets went with their window.
     void Forget();
     // Draws the icon controls afresh at pWindow's scale.

@@ -40,7 +40,14 @@ void CWindowHost::CImpl::BuildClientArea() {
     gtk_widget_set_can_focus(m_pCanvasWidget, TRUE);
     gtk_widget_add_events(m_pCanvasWidget, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
                                                GDK_POINTER_MOTION_MASK);
-    gtk_container_add(GTK_CONTAINER(m_pWindow), m_pControls->Build(m_pCanvasWidget));
+    GtkWidget* pOverlay = m_pControls->Build(m_pCanvasWidget);
+    gtk_container_add(GTK_CONTAINER(m_pWindow), pOverlay);
+    // Below the lowest control the picture has a pane of its own, drawn straight to the
+    // screen.
+    const CIntRect rcPane{0, m_pControls->GetShownBottom(), m_nClientWidth, m_nClientHeight};
+    if (GtkWidget* pPane = m_pCanvas->MakePane(rcPane)) {
+        m_pControls->AddPassive(pOverlay, pPane, rcPane);
+    }
 
     GdkRGBA rgba;
     if (gtk_style_context_lookup_color(gtk_widget_get_style_context(m_pWindow), "theme_bg_color",

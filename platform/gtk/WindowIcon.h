@@ -1,8 +1,12 @@
-// An icon resource decoded once for the whole run, in all its renditions, so the window,
-// its menu button and the version box each take the size they show it at.
+// An icon resource for the whole run, in all its renditions, so the window, its menu
+// button and the version box each take the size they show it at. A rendition is decoded
+// the first time it is asked for, so start-up decodes only what it shows.
 #pragma once
 
+#include <mutex>
 #include <vector>
+
+#include "platform/WindowResources.h"
 
 struct _GdkPixbuf;
 struct _GtkWidget;
@@ -13,14 +17,24 @@ public:
     static const CWindowIcon* Load(int nId);
 
     // The rendition drawn at nPixels device pixels: an exact one when there is one,
-    // otherwise the next larger one scaled down. Owned by the icon.
+    // otherwise the next larger one scaled down. Owned by the icon; null when no
+    // rendition decodes.
     _GdkPixbuf* GetImage(int nPixels) const;
-    const std::vector<_GdkPixbuf*>& GetImages() const { return m_Images; }
+    // Every rendition that decodes, smallest first.
+    std::vector<_GdkPixbuf*> GetImages() const;
     // Shows the icon in a GtkImage at nSize logical pixels, sharp at pWindow's scale.
     void ShowIn(_GtkWidget* pImage, int nSize, _GtkWidget* pWindow) const;
 
 private:
-    CWindowIcon() = default;
+    struct CRendition {
+        CWindowIconImage m_png;
+        bool m_bTried = false;          // decoded, or found not to decode
+        _GdkPixbuf* m_pImage = nullptr; // null until decoded, or when it does not decode
+    };
 
-    std::vector<_GdkPixbuf*> m_Images; // smallest first
+    CWindowIcon() = default;
+    _GdkPixbuf* Decoded(CRendition& rendition) const;
+
+    mutable std::mutex m_cs;
+    mutable std::vector<CRendition> m_Renditions; // smallest first
 };

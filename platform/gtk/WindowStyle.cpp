@@ -1,6 +1,7 @@
 #include "platform/gtk/WindowStyle.h"
 
 #include <map>
+#include <vector>
 
 #include "platform/Colour.h"
 #include "platform/FontFace.h"
@@ -14,6 +15,32 @@ void AddStyleSheet(const std::string& strCss) {
                                               GTK_STYLE_PROVIDER(pProvider),
                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     g_object_unref(pProvider);
+}
+
+// The close button's image inside a caption, or null.
+GtkWidget* FindCloseImage(GtkWidget* pWidget, bool bInClose) {
+    if (bInClose && GTK_IS_IMAGE(pWidget)) {
+        return pWidget;
+    }
+    if (!GTK_IS_CONTAINER(pWidget)) {
+        return nullptr;
+    }
+    bInClose =
+        bInClose || (GTK_IS_BUTTON(pWidget) &&
+                     gtk_style_context_has_class(gtk_widget_get_style_context(pWidget), "close"));
+    std::vector<GtkWidget*> children;
+    gtk_container_forall(
+        GTK_CONTAINER(pWidget),
+        [](GtkWidget* pChild, gpointer pData) {
+            static_cast<std::vector<GtkWidget*>*>(pData)->push_back(pChild);
+        },
+        &children);
+    for (GtkWidget* pChild : children) {
+        if (GtkWidget* pImage = FindCloseImage(pChild, bInClose)) {
+            return pImage;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -53,4 +80,54 @@ void InstallWindowStyles() {
         "frame.tolvesk-sunken label { padding: 0 2px; min-height: 0; }\n"
         "button.tolvesk-menu-button { padding: 2px; min-width: 0; min-height: 0; }\n";
     AddStyleSheet(kCss);
+}
+
+// The first question to the icon theme makes GTK read the index of every theme it
+// inherits from (hicolor's lists hundreds of folders): a tenth of the start-up, for one
+// 16-pixel picture. Under the default theme at scale 1 the theme's answer is a fixed
+// file in the first icon folder that has it, and an image given that file draws it the
+// same way, recoloured for the button's state. Any other case asks the theme as usual.
+void SetCloseIconFromFile(GtkWidget* pHeader) {
+    constexpr int kMenuIconPixels = 16;
+    gchar* pszTheme = nullptr;
+    g_object_get(gtk_settings_get_default(), "gtk-icon-theme-name", &pszTheme, nullptr);
+    const bool bDefaultTheme = pszTheme != nullptr && std::string(pszTheme) == "Adwaita";
+    g_free(pszTheme);
+    int nWidth = 0;
+    int nHeight = 0;
+    if (!bDefaultTheme || gtk_widget_get_scale_factor(pHeader) != 1 ||
+        !gtk_icon_size_lookup(GTK_ICON_SIZE_MENU, &nWidth, &nHeight) || nWidth != kMenuIconPixels ||
+        nHeight != kMenuIconPixels) {
+        return;
+    }
+    GtkWidget* pImage = FindCloseImage(pHeader, false);
+    const gchar* pszName = nullptr;
+    if (pImage == nullptr || gtk_image_get_storage_type(GTK_IMAGE(pImage)) != GTK_IMAGE_ICON_NAME) {
+        return;
+    }
+    gtk_image_get_icon_name(GTK_IMAGE(pImage), &pszName, nullptr);
+    if (pszName == nullptr || std::string(pszName) != "window-close-symbolic") {
+        return;
+    }
+    // The icon theme's search path, in its order.
+    std::vector<std::string> bases{std::string(g_get_user_data_dir()) + "/icons",
+                                   std::string(g_get_home_dir()) + "/.icons"};
+    for (const gchar* const* p = g_get_system_data_dirs(); *p != nullptr; ++p) {
+        bases.push_back(std::string(*p) + "/icons");
+    }
+    for (const std::string& strBase : bases) {
+        const std::string strFolder = strBase + "/Adwaita/16x16/ui";
+        if (!g_file_test(strFolder.c_str(), G_FILE_TEST_IS_DIR)) {
+            continue;
+        }
+        const std::string strFile = strFolder + "/window-close-symbolic.symbolic.png";
+        if (g_file_test(strFile.c_str(), G_FILE_TEST_IS_REGULAR)) {
+            GFile* pFile = g_file_new_for_path(strFile.c_str());
+            GIcon* pIcon = g_file_icon_new(pFile);
+            gtk_image_set_from_gicon(GTK_IMAGE(pImage), pIcon, GTK_ICON_SIZE_MENU);
+            g_object_unref(pIcon);
+            g_object_unref(pFile);
+        }
+        return; // the first folder of that size decides
+    }
 }

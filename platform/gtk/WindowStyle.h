@@ -16,5 +16,8 @@ void InstallWindowStyles();
 std::string MapDialogFace(const std::string& strFace);
 // The style class that gives a window's labels and buttons its layout's font.
 std::string DialogFontClass(const CWindowTemplate& layout);
+// Gives the caption's close button its theme picture from the file the icon theme would
+// pick, when that file is certain, so the theme need not be indexed at start-up.
+void SetCloseIconFromFile(GtkWidget* pHeader);
 // A theme colour as 0x00BBGGRR.
 uint32_t ToColourRef(const GdkRGBA& rgba);
