@@ -1,24 +1,35 @@
 #include "platform/gtk/WindowCanvas.h"
 
 #include <cairo.h>
+#include <glib-unix.h>
 #include <gtk/gtk.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
 #include "platform/PaintDevice.h"
-#include "support/ThreadChecker.h"
 
-// What the threads share: the region invalidated since the last delivery. The canvas
-// may be gone when a delivery runs; it then finds no canvas and does nothing.
+// What the threads share: the region invalidated since the last delivery, and the wake-up
+// that tells the window thread to fetch it. The game's thread only takes the lock and
+// writes to the wake-up: it never calls into the main loop, whose own locks are out of
+// sight of the thread checker. The canvas may be gone when a delivery runs; it then finds
+// no canvas and does nothing.
 struct CWindowCanvas::CQueue {
     std::mutex m_cs;
     cairo_region_t* m_pPending = cairo_region_create();
     bool m_bErase = false;
     bool m_bQueued = false;
     CWindowCanvas* m_pCanvas = nullptr;
+    const int m_nWake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 
-    ~CQueue() { cairo_region_destroy(m_pPending); }
+    ~CQueue() {
+        cairo_region_destroy(m_pPending);
+        if (m_nWake >= 0)
+            close(m_nWake);
+    }
 };
 
 CWindowCanvas::CWindowCanvas(int nWidth, int nHeight, FPaint fnPaint)
@@ -26,6 +37,13 @@ CWindowCanvas::CWindowCanvas(int nWidth, int nHeight, FPaint fnPaint)
       m_pQueue(std::make_shared<CQueue>()), m_pPaneShow(cairo_region_create()),
       m_pDirty(cairo_region_create()) {
     m_pQueue->m_pCanvas = this;
+    // Without a wake-up (no file descriptors left) invalidations are only collected, and
+    // the picture is brought up to date by the window's own repaints.
+    if (m_pQueue->m_nWake >= 0)
+        m_nWakeSource = g_unix_fd_add_full(
+            G_PRIORITY_HIGH_IDLE, m_pQueue->m_nWake, G_IO_IN,
+            [](gint, GIOCondition, gpointer pData) -> gboolean { return OnDeliver(pData); },
+            new std::shared_ptr<CQueue>(m_pQueue), &CWindowCanvas::OnDelivered);
 }
 
 CWindowCanvas::~CWindowCanvas() {
@@ -33,6 +51,8 @@ CWindowCanvas::~CWindowCanvas() {
         std::lock_guard<std::mutex> hold(m_pQueue->m_cs);
         m_pQueue->m_pCanvas = nullptr;
     }
+    if (m_nWakeSource != 0)
+        g_source_remove(m_nWakeSource);
     cairo_region_destroy(m_pDirty);
     cairo_region_destroy(m_pPaneShow);
 }
@@ -91,24 +111,22 @@ void CWindowCanvas::Invalidate(const CIntRect& rc, bool bErase) {
     const cairo_rectangle_int_t area{rcClip.left, rcClip.top, rcClip.Width(), rcClip.Height()};
     cairo_region_union_rectangle(m_pQueue->m_pPending, &area);
     m_pQueue->m_bErase = m_pQueue->m_bErase || bErase;
-    if (!m_pQueue->m_bQueued) {
+    if (!m_pQueue->m_bQueued && m_pQueue->m_nWake >= 0) {
         // Many invalidations before the window thread gets round to them make one pass.
         m_pQueue->m_bQueued = true;
-        auto* pDelivery = new std::shared_ptr<CQueue>(m_pQueue);
-        MarkHandedOver(pDelivery);
-        g_idle_add_full(G_PRIORITY_HIGH_IDLE, &CWindowCanvas::OnDeliver, pDelivery,
-                        &CWindowCanvas::OnDelivered);
+        const uint64_t nOne = 1;
+        [[maybe_unused]] const ssize_t nWritten = write(m_pQueue->m_nWake, &nOne, sizeof nOne);
     }
 }
 
 void CWindowCanvas::OnDelivered(void* pData) {
-    MarkTakenOver(pData);
     delete static_cast<std::shared_ptr<CQueue>*>(pData);
 }
 
 int CWindowCanvas::OnDeliver(void* pData) {
-    MarkTakenOver(pData);
     CQueue& queue = **static_cast<std::shared_ptr<CQueue>*>(pData);
+    uint64_t nCount = 0;
+    [[maybe_unused]] const ssize_t nRead = read(queue.m_nWake, &nCount, sizeof nCount);
     cairo_region_t* pRegion = nullptr;
     bool bErase = false;
     CWindowCanvas* pCanvas = nullptr;
@@ -126,7 +144,7 @@ int CWindowCanvas::OnDeliver(void* pData) {
         pCanvas->TakeUpdate(pRegion, bErase);
     }
     cairo_region_destroy(pRegion);
-    return G_SOURCE_REMOVE;
+    return G_SOURCE_CONTINUE;
 }
 
 void CWindowCanvas::TakeUpdate(const cairo_region_t* pRegion, bool bErase) {

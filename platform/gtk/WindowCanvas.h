@@ -1,6 +1,6 @@
 // The painted client area of a window: a drawing area that shows a persistent back
 // buffer. Invalidations, from any thread, collect into an update region (with a flag
-// for erasing it first) and reach the window thread through the main context; there
+// for erasing it first) and reach the window thread through a wake-up it watches; there
 // one paint pass per frame erases what was asked, clips the buffer to the region, lets
 // the window paint and shows the buffer. The buffer is made at the window's scale
 // factor, so a HiDPI screen gets a sharp picture. Where no control lies over it, the
@@ -45,8 +45,9 @@ public:
 private:
     struct CQueue;
 
+    // The wake-up has fired: the window thread fetches what was invalidated.
     static int OnDeliver(void* pData);
-    // The idle source is gone: its hold on the queue goes too.
+    // The wake-up's source is gone: its hold on the queue goes too.
     static void OnDelivered(void* pData);
     static int OnDraw(_GtkWidget* pWidget, _cairo* cr, void* pData);
     static int OnDrawPane(_GtkWidget* pWidget, _cairo* cr, void* pData);
@@ -58,6 +59,7 @@ private:
     const int m_nHeight;
     const FPaint m_fnPaint;
     std::shared_ptr<CQueue> m_pQueue;
+    unsigned m_nWakeSource = 0;
     _GtkWidget* m_pWidget = nullptr;
     _GtkWidget* m_pPane = nullptr;
     CIntRect m_rcPane;
