@@ -610,6 +610,32 @@ def find_node(pid, role, name):
     return None
 
 
+def extents(node):
+    """(x, y, width, height) on the screen."""
+    e = node.get_extents(_atspi().CoordType.SCREEN)
+    return (e.x, e.y, e.width, e.height)
+
+
+def tree_lines(pid, top_role=None):
+    """The application's accessibility tree, one indented line per node: role, name and
+    screen extents; from its windows of top_role only, when given."""
+    lines = []
+
+    def add(node, depth):
+        x, y, w, h = extents(node)
+        lines.append("%s%s %r (%d, %d, %d x %d)" % ("  " * depth, node.get_role_name(),
+                                                    node.get_name(), x, y, w, h))
+        for i in range(node.get_child_count()):
+            add(node.get_child_at_index(i), depth + 1)
+
+    app = app_node(pid)
+    for i in range(app.get_child_count() if app else 0):
+        window = app.get_child_at_index(i)
+        if top_role is None or window.get_role_name() == top_role:
+            add(window, 0)
+    return lines
+
+
 def screen_centre(node):
     extents = node.get_extents(_atspi().CoordType.SCREEN)
     return (extents.x + extents.width // 2, extents.y + extents.height // 2)
