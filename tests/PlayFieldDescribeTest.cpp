@@ -37,24 +37,27 @@ TEST_F(PlayFieldDescribeTest, EachScreenNamesWhatItPaints) {
         std::string strMessage;
         CDrawnItems expected;
     } cases[] = {
-        {CScreenBase::kModeTitle, "",
+        {CScreenBase::kModeTitle,
+         "",
          {{EKind::kLabel, "Velmora", m_rcTitle},
           {EKind::kButton, "Start", m_rcStart},
           {EKind::kButton, "Exit", m_rcExit}}},
         // The message is only ever painted on the play screen.
-        {CScreenBase::kModeTitle, "Score: 0 points",
+        {CScreenBase::kModeTitle,
+         "Score: 0 points",
          {{EKind::kLabel, "Velmora", m_rcTitle},
           {EKind::kButton, "Start", m_rcStart},
           {EKind::kButton, "Exit", m_rcExit}}},
         {CScreenBase::kModePlay, "", {{EKind::kButton, "Stop", m_rcStop}}},
-        {CScreenBase::kModePlay, "Score: 0 points",
+        {CScreenBase::kModePlay,
+         "Score: 0 points",
          {{EKind::kMessage, "Score: 0 points", rcPanel}, {EKind::kButton, "Stop", m_rcStop}}},
         // Like the painting, any other mode is the play screen.
         {7, "", {{EKind::kButton, "Stop", m_rcStop}}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "mode " << c.nMode << ", message '" << c.strMessage
-                                        << "'");
+        SCOPED_TRACE(testing::Message()
+                     << "mode " << c.nMode << ", message '" << c.strMessage << "'");
         m_field.m_nMode = c.nMode;
         EXPECT_EQ(m_field.Describe(c.strMessage), c.expected);
     }

@@ -206,8 +206,7 @@ void ItemGetExtents(AtkComponent* pComponent, gint* pX, gint* pY, gint* pWidth, 
     gint nLeft = 0;
     gint nTop = 0;
     if (eCoords != ATK_XY_PARENT) {
-        atk_component_get_extents(ATK_COMPONENT(pParent), &nLeft, &nTop, nullptr, nullptr,
-                                  eCoords);
+        atk_component_get_extents(ATK_COMPONENT(pParent), &nLeft, &nTop, nullptr, nullptr, eCoords);
     }
     const CIntRect& rc = pItem->m_pItem->m_rc;
     *pX = nLeft + rc.left;
@@ -234,8 +233,8 @@ CWindowAccessible* PressTarget(TolveskItemAccessible* pItem) {
     }
     GtkWidget* pWidget = gtk_accessible_get_widget(GTK_ACCESSIBLE(pArea));
     GtkWidget* pGrab = gtk_grab_get_current();
-    if (pWidget == nullptr || (pGrab != nullptr && pGrab != pWidget &&
-                               !gtk_widget_is_ancestor(pWidget, pGrab))) {
+    if (pWidget == nullptr ||
+        (pGrab != nullptr && pGrab != pWidget && !gtk_widget_is_ancestor(pWidget, pGrab))) {
         return nullptr;
     }
     return pArea->m_pOwner;

@@ -22,6 +22,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import warnings
 
 from Xlib import X, display as xdisplay
 from Xlib.ext import damage as xdamage
@@ -634,6 +635,44 @@ def tree_lines(pid, top_role=None):
         if top_role is None or window.get_role_name() == top_role:
             add(window, 0)
     return lines
+
+
+class EventLog:
+    """The application's accessibility events of the given kinds, as (type, role, name,
+    detail1). Events reach this process through its own main loop, which `seen` runs."""
+
+    def __init__(self, pid, *kinds):
+        from gi.repository import GLib
+
+        self.pid = pid
+        self.context = GLib.MainContext.default()
+        self.events = []
+        self.kinds = kinds
+        self.listener = _atspi().EventListener.new(self._note)
+        for kind in kinds:
+            self.listener.register(kind)
+
+    def _note(self, event):
+        source = event.source
+        if source is not None and source.get_process_id() == self.pid:
+            self.events.append((event.type, source.get_role_name(), source.get_name(),
+                                event.detail1))
+
+    def seen(self, kind, role, name, detail1=1):
+        while self.context.iteration(False):
+            pass
+        return (kind, role, name, detail1) in self.events
+
+    def close(self):
+        for kind in self.kinds:
+            self.listener.deregister(kind)
+
+
+def action_name(node, index=0):
+    # The action's newer get_name is hidden behind the node's own get_name in Python.
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", DeprecationWarning)
+        return node.get_action_name(index)
 
 
 def screen_centre(node):
