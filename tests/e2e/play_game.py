@@ -160,6 +160,14 @@ def scenario_version_box(game):
     check(any(before.at(x, y) != after.at(x, y) for y in range(y0, y1) for x in range(x0, x1)),
           "the game stood still behind the version box")
     game.shoot(*WILD_PULLS[0])  # ignored: the box takes the input
+    # So does a screen reader's press: the drawn Stop is no more usable than a click on it.
+    # (The bus answers every press with success before passing it on.)
+    stop = find_node(game.proc.pid, "push button", "Stop")
+    check(stop is not None, "no Stop under the version box")
+    stop.do_action(0)
+    time.sleep(0.5)
+    check(("push button", "Stop") in drawn_items(game) and not title_is_back(game),
+          "Stop took a press under the version box")
     time.sleep(0.5)
     check(labels(game.proc.pid).get("left") == "残り:5 本です。",
           "the main window took input under the version box")
@@ -225,7 +233,7 @@ def scenario_drawn_items(game):
           "Start has no click action")
 
     announced = EventLog(game.proc.pid, "object:state-changed:showing")
-    check(start.do_action(0), "Start refused its click")
+    start.do_action(0)
     items = wait_drawn(game, {("push button", "Stop")}, "the play screen's drawn items")
     check(not title_is_back(game), "the click action did not start a game")
     check_extents(game, items[("push button", "Stop")], "stop")
