@@ -5,9 +5,10 @@
 
 #include <vector>
 
-// Three small object types speak for the drawn area: the area's own accessible object,
+// A few small object types speak for the drawn area: the area's own accessible object,
 // whose children are the drawn items, and an item's object, with a click action for
-// buttons. The area finds its CWindowAccessible through the widget.
+// buttons and its words as text for the rest. The area finds its CWindowAccessible
+// through the widget.
 namespace {
 
 constexpr char kOwnerKey[] = "tolvesk-drawn-items";
@@ -43,9 +44,16 @@ struct TolveskButtonAccessible {
 struct TolveskButtonAccessibleClass {
     TolveskItemAccessibleClass m_parentClass;
 };
+struct TolveskTextAccessible {
+    TolveskItemAccessible m_parent;
+};
+struct TolveskTextAccessibleClass {
+    TolveskItemAccessibleClass m_parentClass;
+};
 
 void tolvesk_item_component_init(AtkComponentIface* pIface);
 void tolvesk_button_action_init(AtkActionIface* pIface);
+void tolvesk_text_text_init(AtkTextIface* pIface);
 
 G_DEFINE_TYPE(TolveskDrawnArea, tolvesk_drawn_area, GTK_TYPE_DRAWING_AREA)
 G_DEFINE_TYPE(TolveskAreaAccessible, tolvesk_area_accessible, GTK_TYPE_WIDGET_ACCESSIBLE)
@@ -54,6 +62,9 @@ G_DEFINE_TYPE_WITH_CODE(TolveskItemAccessible, tolvesk_item_accessible, ATK_TYPE
 G_DEFINE_TYPE_WITH_CODE(TolveskButtonAccessible, tolvesk_button_accessible,
                         tolvesk_item_accessible_get_type(),
                         G_IMPLEMENT_INTERFACE(ATK_TYPE_ACTION, tolvesk_button_action_init))
+G_DEFINE_TYPE_WITH_CODE(TolveskTextAccessible, tolvesk_text_accessible,
+                        tolvesk_item_accessible_get_type(),
+                        G_IMPLEMENT_INTERFACE(ATK_TYPE_TEXT, tolvesk_text_text_init))
 
 TolveskAreaAccessible* AreaOf(gpointer p) {
     return G_TYPE_CHECK_INSTANCE_TYPE(p, tolvesk_area_accessible_get_type())
@@ -273,6 +284,46 @@ void tolvesk_button_action_init(AtkActionIface* pIface) {
     pIface->do_action = ButtonDoAction;
 }
 
+// ---- a drawn text: the title or a message. Offsets count characters.
+
+void tolvesk_text_accessible_init(TolveskTextAccessible*) {}
+void tolvesk_text_accessible_class_init(TolveskTextAccessibleClass*) {}
+
+const char* TextOf(gpointer pText) {
+    return ItemOf(pText)->m_pItem->m_strName.c_str();
+}
+
+gint TextGetCharacterCount(AtkText* pText) {
+    return static_cast<gint>(g_utf8_strlen(TextOf(pText), -1));
+}
+
+// The characters from nStart up to nEnd; an nEnd of -1 (or past the end) is the end.
+gchar* TextGetText(AtkText* pText, gint nStart, gint nEnd) {
+    const gint nCount = TextGetCharacterCount(pText);
+    nEnd = nEnd < 0 || nEnd > nCount ? nCount : nEnd;
+    nStart = CLAMP(nStart, 0, nEnd);
+    return g_utf8_substring(TextOf(pText), nStart, nEnd);
+}
+
+gunichar TextGetCharacterAtOffset(AtkText* pText, gint nOffset) {
+    if (nOffset < 0 || nOffset >= TextGetCharacterCount(pText)) {
+        return 0;
+    }
+    return g_utf8_get_char(g_utf8_offset_to_pointer(TextOf(pText), nOffset));
+}
+
+// Drawn text has no caret.
+gint TextGetCaretOffset(AtkText*) {
+    return -1;
+}
+
+void tolvesk_text_text_init(AtkTextIface* pIface) {
+    pIface->get_text = TextGetText;
+    pIface->get_character_count = TextGetCharacterCount;
+    pIface->get_character_at_offset = TextGetCharacterAtOffset;
+    pIface->get_caret_offset = TextGetCaretOffset;
+}
+
 // ---- the area's children
 
 AtkRole RoleOf(CDrawnItem::EKind eKind) {
@@ -290,7 +341,7 @@ AtkRole RoleOf(CDrawnItem::EKind eKind) {
 AtkObject* NewItemAccessible(const CDrawnItem& item, AtkObject* pArea) {
     const GType type = item.m_eKind == CDrawnItem::EKind::kButton
                            ? tolvesk_button_accessible_get_type()
-                           : tolvesk_item_accessible_get_type();
+                           : tolvesk_text_accessible_get_type();
     auto* pObject = ATK_OBJECT(g_object_new(type, nullptr));
     ItemOf(pObject)->m_pItem = new CDrawnItem(item);
     atk_object_set_parent(pObject, pArea);

@@ -668,6 +668,11 @@ class EventLog:
             self.listener.deregister(kind)
 
 
+def text_of(node):
+    """The node's whole text, through its text interface."""
+    return node.get_text(0, -1)
+
+
 def action_name(node, index=0):
     # The action's newer get_name is hidden behind the node's own get_name in Python.
     with warnings.catch_warnings():

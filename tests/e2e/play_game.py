@@ -12,7 +12,7 @@ import sys
 import time
 
 from harness import (EventLog, action_name, app_node, check, extents, find_node, main, run,
-                     screen_centre, texts, tree_lines, wait_for, walk)
+                     screen_centre, text_of, texts, tree_lines, wait_for, walk)
 
 TITLE_FILL = (0xFF, 0xF0, 0xF0)
 BUTTON_FILL = (0xFA, 0xFA, 0xFA)
@@ -246,6 +246,8 @@ def scenario_drawn_items(game):
     wait_for(lambda: announced.seen("object:state-changed:showing", "notification",
                                     "スコア：0 点"), 3, "the result message to be announced")
     announced.close()
+    check(text_of(message) == "スコア：0 点", "the result message's text reads %r"
+          % text_of(message))
     x, y, w, h = extents(message)
     px0, py0, px1, py1 = game.screen_rect(game.layout["play"].box())
     check(px0 <= x and py0 <= y and x + w <= px1 and y + h <= py1,
