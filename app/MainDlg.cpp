@@ -72,6 +72,9 @@ void CMainDlg::OnTimer(int nId) {
     if (nId == kTimerLabels) {
         UpdateStatusLabels();
         m_GameTask.UpdateControls();
+        // The game thread changes the screen and the message on its own; screen readers
+        // learn of it here, at the labels' pace.
+        RefreshDrawnItems();
     } else if (nId == kTimerFocus) {
         SetFocusToWindow();
     }
@@ -107,6 +110,7 @@ void CMainDlg::OnLButtonUp(int x, int y) {
             m_PlayField.m_nMode = CScreenBase::kModePlay;
             InvalidateClient(true);
             m_GameTask.Start();
+            RefreshDrawnItems();
         } else if (m_PlayField.PtInExitButton(x, y)) {
             OnOK();
         }
@@ -115,11 +119,16 @@ void CMainDlg::OnLButtonUp(int x, int y) {
             m_GameTask.RequestStop();
             m_PlayField.m_nMode = CScreenBase::kModeTitle;
             InvalidateClient(true);
+            RefreshDrawnItems();
         }
         if (m_PlayField.IsDragging()) {
             m_PlayField.Release();
         }
     }
+}
+
+CDrawnItems CMainDlg::DescribeDrawing() const {
+    return m_PlayField.Describe(m_GameTask.GetMessageText());
 }
 
 void CMainDlg::OnStart() {

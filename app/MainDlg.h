@@ -36,6 +36,7 @@ protected:
     void OnMouseMove(int x, int y) override;
     void OnLButtonUp(int x, int y) override;
     void OnEndModal() override;
+    CDrawnItems DescribeDrawing() const override;
 
 private:
     void AddAboutEntry();

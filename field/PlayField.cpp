@@ -140,9 +140,38 @@ void CPlayField::DrawMessagePanel(CPaintDevice& dc, const std::string& strText, 
     CPainter painter(dc);
     const CIntRect rc = m_rcPlay;
     if (!strText.empty()) {
-        const int32_t nMiddle = Midpoint(rc.top, rc.bottom);
-        painter.DrawRect(rc.left + kPanelInset, nMiddle - kPanelHalfHeight, rc.right - kPanelInset,
-                         nMiddle + kPanelHalfHeight, kPanelColour, crBox);
+        const CIntRect rcPanel = GetMessagePanelRect();
+        painter.DrawRect(rcPanel.left, rcPanel.top, rcPanel.right, rcPanel.bottom, kPanelColour,
+                         crBox);
     }
     painter.DrawTextCentered(rc, strText, nTextSize, crText);
+}
+
+CIntRect CPlayField::GetMessagePanelRect() const {
+    const CIntRect rc = m_rcPlay;
+    const int32_t nMiddle = Midpoint(rc.top, rc.bottom);
+    return CIntRect{rc.left + kPanelInset, nMiddle - kPanelHalfHeight, rc.right - kPanelInset,
+                    nMiddle + kPanelHalfHeight};
+}
+
+CDrawnItems CPlayField::Describe(const std::string& strMessage) const {
+    using EKind = CDrawnItem::EKind;
+    CDrawnItems items;
+    const auto add = [&items](EKind eKind, const std::string& strName, const CIntRect& rc) {
+        if (!RectIsEmpty(rc)) {
+            items.push_back(CDrawnItem{eKind, strName, rc});
+        }
+    };
+    // Like Draw, every mode but the title's is the play screen.
+    if (m_nMode == kModeTitle) {
+        add(EKind::kLabel, m_strTitle, m_rcTitle);
+        add(EKind::kButton, m_strStart, m_rcStart);
+        add(EKind::kButton, m_strExit, m_rcExit);
+    } else {
+        if (!strMessage.empty()) {
+            add(EKind::kMessage, strMessage, GetMessagePanelRect());
+        }
+        add(EKind::kButton, m_strStop, m_rcStop);
+    }
+    return items;
 }

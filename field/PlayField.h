@@ -15,6 +15,7 @@
 #include "game/Bow.h"
 #include "game/Shaft.h"
 #include "game/Target.h"
+#include "platform/DrawnItem.h"
 #include "support/LockedList.h"
 
 class CPlayField : public CScreenBase {
@@ -78,6 +79,12 @@ public:
     // centred in the whole play area.
     void DrawMessagePanel(CPaintDevice& dc, const std::string& strText, int nTextSize,
                           uint32_t crText, uint32_t crBox);
+    // The grey band a message is shown on.
+    CIntRect GetMessagePanelRect() const;
+    // What Draw shows, in words, for screen readers: the title and its two buttons, or
+    // the message (when there is one) and Stop. A button or box the layout left without a
+    // rectangle is not there to find.
+    CDrawnItems Describe(const std::string& strMessage) const;
 
     CLockedList<CShaft> m_Flying;
     CBow m_Bow;

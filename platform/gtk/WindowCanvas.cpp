@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/PaintDevice.h"
+#include "platform/gtk/WindowAccessible.h"
 
 // What the threads share: the region invalidated since the last delivery, and the wake-up
 // that tells the window thread to fetch it. The game's thread only takes the lock and
@@ -58,7 +59,7 @@ CWindowCanvas::~CWindowCanvas() {
 }
 
 GtkWidget* CWindowCanvas::MakeWidget() {
-    m_pWidget = gtk_drawing_area_new();
+    m_pWidget = CWindowAccessible::MakeDrawnArea();
     gtk_widget_set_size_request(m_pWidget, m_nWidth, m_nHeight);
     g_signal_connect(m_pWidget, "draw", G_CALLBACK(&CWindowCanvas::OnDraw), this);
     return m_pWidget;

@@ -20,6 +20,9 @@ CWindowHost::CWindowHost(int nTemplateId, CWindowHost* pOwner) : m_pImpl(new CIm
     m_pImpl->m_pCanvas =
         std::make_unique<CWindowCanvas>(m_pImpl->m_nClientWidth, m_pImpl->m_nClientHeight,
                                         [this](CPaintDevice& dc) { OnPaint(dc); });
+    m_pImpl->m_pAccessible = std::make_unique<CWindowAccessible>(
+        [this] { return DescribeDrawing(); },
+        [this](const CDrawnItem& item) { m_pImpl->PressDrawnItem(item); });
 }
 
 CWindowHost::~CWindowHost() {
@@ -137,6 +140,10 @@ void CWindowHost::AppendMenuItem(int nCommand, const std::string& strText) {
     if (HasWindowMenu()) {
         m_pImpl->m_pCaption->GetMenu()->AppendItem(nCommand, strText);
     }
+}
+
+void CWindowHost::RefreshDrawnItems() {
+    m_pImpl->m_pAccessible->Refresh();
 }
 
 void CWindowHost::OnAction(int nId) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/DrawnItem.h"
 #include "platform/Geometry.h"
 #include "platform/OwnerWindow.h"
 #include "platform/gtk/WindowMenu.h"
@@ -86,6 +87,12 @@ protected:
     // The modal run has ended and the window is about to go: the last moment to stop
     // anything that still uses it.
     virtual void OnEndModal() {}
+    // What the client area shows that a screen reader should find, in reading order; a
+    // button is pressed through OnLButtonDown and OnLButtonUp at its middle, as a click.
+    virtual CDrawnItems DescribeDrawing() const { return {}; }
+    // The drawing may have changed what DescribeDrawing tells. Cheap: nothing is
+    // described until an assistive tool has looked at the window.
+    void RefreshDrawnItems();
 
 private:
     struct CImpl;

@@ -32,11 +32,16 @@ void CWindowHost::CImpl::BuildFrame() {
     gtk_window_set_skip_taskbar_hint(GTK_WINDOW(m_pWindow), !layout.m_bAppWindow);
     gtk_style_context_add_class(gtk_widget_get_style_context(m_pWindow),
                                 DialogFontClass(layout).c_str());
+    // A box that stays out of the task bar is a dialog to screen readers as well.
+    if (!layout.m_bAppWindow) {
+        atk_object_set_role(gtk_widget_get_accessible(m_pWindow), ATK_ROLE_DIALOG);
+    }
 }
 
 // The client area: the painted canvas under the visible controls.
 void CWindowHost::CImpl::BuildClientArea() {
     m_pCanvasWidget = m_pCanvas->MakeWidget();
+    m_pAccessible->Bind(m_pCanvasWidget, m_pLayout->m_strCaption);
     gtk_widget_set_can_focus(m_pCanvasWidget, TRUE);
     gtk_widget_add_events(m_pCanvasWidget, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
                                                GDK_POINTER_MOTION_MASK);
@@ -75,6 +80,7 @@ void CWindowHost::CImpl::Destroy() {
     }
     m_Timers.clear();
     if (m_pWindow != nullptr) {
+        m_pAccessible->Unbind();
         m_pCanvas->ForgetWidget();
         gtk_widget_destroy(m_pWindow);
         m_pCaption.reset();
@@ -88,6 +94,14 @@ void CWindowHost::CImpl::RefreshIcons() {
         m_pControls->RefreshIcons(m_pWindow);
         m_pCaption->ShowIcons(m_pSmallIcon, m_pBigIcon);
     }
+}
+
+// Exactly what a click there does: the press, then the release, at the item's middle.
+void CWindowHost::CImpl::PressDrawnItem(const CDrawnItem& item) {
+    const int x = Midpoint(item.m_rc.left, item.m_rc.right);
+    const int y = Midpoint(item.m_rc.top, item.m_rc.bottom);
+    m_pHost->OnLButtonDown(x, y);
+    m_pHost->OnLButtonUp(x, y);
 }
 
 bool CWindowHost::CImpl::OnKey(const GdkEventKey* pEvent) {

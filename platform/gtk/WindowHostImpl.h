@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/gtk/WindowAccessible.h"
 #include "platform/gtk/WindowCanvas.h"
 #include "platform/gtk/WindowCaption.h"
 #include "platform/gtk/WindowControls.h"
@@ -26,6 +27,7 @@ struct CWindowHost::CImpl {
     int m_nClientHeight = 0;
     std::unique_ptr<CWindowControls> m_pControls;
     std::unique_ptr<CWindowCanvas> m_pCanvas;
+    std::unique_ptr<CWindowAccessible> m_pAccessible;
     const CWindowIcon* m_pSmallIcon = nullptr;
     const CWindowIcon* m_pBigIcon = nullptr;
 
@@ -44,6 +46,7 @@ struct CWindowHost::CImpl {
     void ConnectEvents();
     void Destroy();
     void RefreshIcons();
+    void PressDrawnItem(const CDrawnItem& item);
     bool OnKey(const GdkEventKey* pEvent);
     bool IsInClient(double x, double y) const {
         return x >= 0 && y >= 0 && x < m_nClientWidth && y < m_nClientHeight;

@@ -22,6 +22,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import warnings
 
 from Xlib import X, display as xdisplay
 from Xlib.ext import damage as xdamage
@@ -608,6 +609,75 @@ def find_node(pid, role, name):
         if node.get_role_name() == role and node.get_name() == name:
             return node
     return None
+
+
+def extents(node):
+    """(x, y, width, height) on the screen."""
+    e = node.get_extents(_atspi().CoordType.SCREEN)
+    return (e.x, e.y, e.width, e.height)
+
+
+def tree_lines(pid, top_role=None):
+    """The application's accessibility tree, one indented line per node: role, name and
+    screen extents; from its windows of top_role only, when given."""
+    lines = []
+
+    def add(node, depth):
+        x, y, w, h = extents(node)
+        lines.append("%s%s %r (%d, %d, %d x %d)" % ("  " * depth, node.get_role_name(),
+                                                    node.get_name(), x, y, w, h))
+        for i in range(node.get_child_count()):
+            add(node.get_child_at_index(i), depth + 1)
+
+    app = app_node(pid)
+    for i in range(app.get_child_count() if app else 0):
+        window = app.get_child_at_index(i)
+        if top_role is None or window.get_role_name() == top_role:
+            add(window, 0)
+    return lines
+
+
+class EventLog:
+    """The application's accessibility events of the given kinds, as (type, role, name,
+    detail1). Events reach this process through its own main loop, which `seen` runs."""
+
+    def __init__(self, pid, *kinds):
+        from gi.repository import GLib
+
+        self.pid = pid
+        self.context = GLib.MainContext.default()
+        self.events = []
+        self.kinds = kinds
+        self.listener = _atspi().EventListener.new(self._note)
+        for kind in kinds:
+            self.listener.register(kind)
+
+    def _note(self, event):
+        source = event.source
+        if source is not None and source.get_process_id() == self.pid:
+            self.events.append((event.type, source.get_role_name(), source.get_name(),
+                                event.detail1))
+
+    def seen(self, kind, role, name, detail1=1):
+        while self.context.iteration(False):
+            pass
+        return (kind, role, name, detail1) in self.events
+
+    def close(self):
+        for kind in self.kinds:
+            self.listener.deregister(kind)
+
+
+def text_of(node):
+    """The node's whole text, through its text interface."""
+    return node.get_text(0, -1)
+
+
+def action_name(node, index=0):
+    # The action's newer get_name is hidden behind the node's own get_name in Python.
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", DeprecationWarning)
+        return node.get_action_name(index)
 
 
 def screen_centre(node):

@@ -2,8 +2,8 @@
 """Plays Tolvesk in its real window, as a player would: a table of scenarios on the
 window harness (harness.py), each run alone on a display and bus of its own.
 
-The three status labels and the version box are read through the accessibility bus,
-everything else from the picture. Every screenshot of a failing run is kept in the
+The three status labels, the version box and what a screen reader finds in the drawn
+client area are read through the accessibility bus, everything else from the picture. Every screenshot of a failing run is kept in the
 artifacts directory. `play_game.py --list` prints the scenario names.
 """
 
@@ -11,7 +11,8 @@ import re
 import sys
 import time
 
-from harness import check, find_node, main, run, screen_centre, texts, wait_for
+from harness import (EventLog, action_name, app_node, check, extents, find_node, main, run,
+                     screen_centre, text_of, texts, tree_lines, wait_for, walk)
 
 TITLE_FILL = (0xFF, 0xF0, 0xF0)
 BUTTON_FILL = (0xFA, 0xFA, 0xFA)
@@ -148,6 +149,8 @@ def scenario_version_box(game):
     game.key("a")
     wait_for(lambda: "Tolvesk Version 1.0" in texts(game.proc.pid, "label"), 5,
              "the version box")
+    check(find_node(game.proc.pid, "dialog", "Tolveskのﾊﾞｰｼﾞｮﾝ情報") is not None,
+          "the version box is not a dialog to screen readers")
     before = game.screenshot("version-box")
     # The game runs on behind the box: the target keeps swinging.
     time.sleep(0.3)
@@ -157,6 +160,14 @@ def scenario_version_box(game):
     check(any(before.at(x, y) != after.at(x, y) for y in range(y0, y1) for x in range(x0, x1)),
           "the game stood still behind the version box")
     game.shoot(*WILD_PULLS[0])  # ignored: the box takes the input
+    # So does a screen reader's press: the drawn Stop is no more usable than a click on it.
+    # (The bus answers every press with success before passing it on.)
+    stop = find_node(game.proc.pid, "push button", "Stop")
+    check(stop is not None, "no Stop under the version box")
+    stop.do_action(0)
+    time.sleep(0.5)
+    check(("push button", "Stop") in drawn_items(game) and not title_is_back(game),
+          "Stop took a press under the version box")
     time.sleep(0.5)
     check(labels(game.proc.pid).get("left") == "残り:5 本です。",
           "the main window took input under the version box")
@@ -172,6 +183,79 @@ def scenario_version_box(game):
     wait_for(lambda: labels(game.proc.pid).get("left") == "残り:4 本です。", 5,
              "the main window to take input again")
     game.escape()
+
+
+# ---- what a screen reader finds in the drawn client area
+
+def drawn_items(game):
+    """The drawn client area's children by (role, name)."""
+    for node in walk(app_node(game.proc.pid)):
+        if node.get_role_name() == "canvas":
+            children = [node.get_child_at_index(i) for i in range(node.get_child_count())]
+            return {(c.get_role_name(), c.get_name()): c for c in children}
+    return {}
+
+
+def wait_drawn(game, expected, what):
+    """The drawn items, once they are exactly the expected ones."""
+    def probe():
+        items = drawn_items(game)
+        return items if set(items) == expected else None
+
+    return wait_for(probe, 5, "%s: %s (found %s)" % (what, sorted(expected),
+                                                    sorted(drawn_items(game))))
+
+
+def check_extents(game, node, control):
+    """The node lies on the screen exactly where the control's rectangle is painted."""
+    x, y, w, h = extents(node)
+    want = game.screen_rect(game.layout[control].box())
+    check((x, y, x + w, y + h) == want, "%s %r lies at %s, painted at %s"
+          % (node.get_role_name(), node.get_name(), (x, y, x + w, y + h), want))
+
+
+TITLE_ITEMS = {("label", "Velmora"), ("push button", "Start"), ("push button", "Exit")}
+
+
+def scenario_drawn_items(game):
+    """The drawn title and buttons are there for a screen reader where they are painted,
+    only on their own screen; Start and Exit work through their click action, and the
+    result message is announced when it appears."""
+    game.start()
+    check_title_screen(game, 150)
+    items = wait_drawn(game, TITLE_ITEMS, "the title screen's drawn items")
+    print("\n".join(tree_lines(game.proc.pid, "frame")))
+    for key, control in ((("label", "Velmora"), "title"), (("push button", "Start"), "start"),
+                         (("push button", "Exit"), "exit")):
+        check_extents(game, items[key], control)
+    start = items[("push button", "Start")]
+    check(start.get_n_actions() == 1 and action_name(start) == "click",
+          "Start has no click action")
+
+    announced = EventLog(game.proc.pid, "object:state-changed:showing")
+    start.do_action(0)
+    items = wait_drawn(game, {("push button", "Stop")}, "the play screen's drawn items")
+    check(not title_is_back(game), "the click action did not start a game")
+    check_extents(game, items[("push button", "Stop")], "stop")
+    for dx, dy in WILD_PULLS:
+        game.shoot(dx, dy)
+        time.sleep(0.15)
+    # Best 150 stands: the plain result.
+    message = wait_for(lambda: find_node(game.proc.pid, "notification", "スコア：0 点"), 15,
+                       "the result message")
+    wait_for(lambda: announced.seen("object:state-changed:showing", "notification",
+                                    "スコア：0 点"), 3, "the result message to be announced")
+    announced.close()
+    check(text_of(message) == "スコア：0 点", "the result message's text reads %r"
+          % text_of(message))
+    x, y, w, h = extents(message)
+    px0, py0, px1, py1 = game.screen_rect(game.layout["play"].box())
+    check(px0 <= x and py0 <= y and x + w <= px1 and y + h <= py1,
+          "the result message lies outside the play area: %s" % ((x, y, w, h),))
+    check(("push button", "Stop") in drawn_items(game), "Stop went with the message")
+
+    items = wait_drawn(game, TITLE_ITEMS, "the title screen's drawn items after the game")
+    game.expect_exit(lambda: items[("push button", "Exit")].do_action(0), settings=SETTINGS)
 
 
 def scenario_close_in_game(game):
@@ -338,6 +422,8 @@ def scenario_english(game):
         time.sleep(0.3)
     wait_english_labels(game, {"Arrows: 0 left"}, "the empty quiver")
     wait_for(lambda: result_panel_shown(game), 15, "the result panel")
+    wait_for(lambda: find_node(game.proc.pid, "notification", "Score: 0 points"), 3,
+             "the English result message")
     game.screenshot("result")
     wait_for(lambda: title_is_back(game), 10, "the title screen to come back")
     wait_english_labels(game, {"High score: 150", "Score: 0 pts"}, "the labels after the round")
@@ -354,6 +440,7 @@ SCENARIOS = {
     "stop": (scenario_stop, SETTINGS, 1),
     "no-capture": (scenario_no_capture, SETTINGS, 1),
     "hidpi": (scenario_hidpi, SETTINGS, 2),
+    "drawn-items": (scenario_drawn_items, SETTINGS, 1),
     "english": (scenario_english, ENGLISH_SETTINGS, 1, "en_US.UTF-8"),
 }
 

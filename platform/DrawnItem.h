@@ -1,0 +1,26 @@
+// Something the window paints that a screen reader should find: what kind of thing it
+// is, the words it shows and where it lies in the client area. A window describes its
+// picture as a list of these, in reading order; the window host hands them to assistive
+// tools. A button is pressed by a click in the middle of its rectangle.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/Geometry.h"
+
+struct CDrawnItem {
+    enum class EKind {
+        kButton,  // pressed like a mouse click on it
+        kLabel,   // fixed text
+        kMessage, // text that comes and goes, read out when it appears
+    };
+
+    EKind m_eKind = EKind::kLabel;
+    std::string m_strName;
+    CIntRect m_rc{};
+
+    friend bool operator==(const CDrawnItem&, const CDrawnItem&) = default;
+};
+
+using CDrawnItems = std::vector<CDrawnItem>;
