@@ -133,6 +133,10 @@ def headless_periods(gameloop):
     return counters["mean_ms"], counters["p99_ms"]
 
 
+# Longer than any gap between two updates while a game is in play.
+PLAY_GAP_MS = 100
+
+
 def mean_p99(values):
     ordered = sorted(values)
     return statistics.mean(values), ordered[min(len(ordered) - 1, int(0.99 * len(ordered)))]
@@ -216,10 +220,13 @@ def main():
     exit_ms = summary(figures["exit_ms"])
     print("%-34s %5.0f/%5.0f  ms from Escape to the process's end, as the harness sees it" %
           ("exit latency", exit_ms[0], exit_ms[1]))
-    if len(periods) >= 2:
-        mean, p99 = mean_p99(periods)
-        print("%-34s mean %.1f ms, p99 %.1f ms over %d updates" %
-              ("screen update period in a game", mean, p99, len(periods)))
+    # While a game is in play the board changes every pass; the longer gaps are the result
+    # pause and the title screen, when nothing moves and nothing is sent.
+    in_play = [p for p in periods if p <= PLAY_GAP_MS]
+    if len(in_play) >= 2:
+        mean, p99 = mean_p99(in_play)
+        print("%-34s mean %.1f ms, p99 %.1f ms over %d updates (gaps over %d ms left out)" %
+              ("screen update period in play", mean, p99, len(in_play), PLAY_GAP_MS))
     mean, p99 = mean_p99(window_passes)
     print("%-34s mean %.2f ms, p99 %.2f ms over %d passes (paced by a 10 ms sleep)" %
           ("pass period, real window", mean, p99, len(window_passes)))
