@@ -197,12 +197,31 @@ int CWindowCanvas::OnDrawPane(GtkWidget* pWidget, cairo_t* cr, void* pData) {
     return TRUE;
 }
 
+std::unique_ptr<CPaintDevice> CWindowCanvas::MakeDevice(cairo_surface_t* pTarget, int nScale) {
+    // An image like the window's own lives in shared memory with the X server, so the
+    // picture goes to the screen straight from the buffer, with no copy into an upload
+    // pool on the way. Anywhere else it is an ordinary image in memory.
+    cairo_surface_t* pSurface = cairo_surface_create_similar_image(
+        pTarget, CAIRO_FORMAT_ARGB32, m_nWidth * nScale, m_nHeight * nScale);
+    if (cairo_surface_status(pSurface) != CAIRO_STATUS_SUCCESS ||
+        cairo_image_surface_get_data(pSurface) == nullptr) {
+        cairo_surface_destroy(pSurface);
+        return std::make_unique<CPaintDevice>(m_nWidth, m_nHeight, nScale);
+    }
+    // Shared memory may come back from an earlier image: a device starts transparent.
+    cairo_t* pClear = cairo_create(pSurface);
+    cairo_set_operator(pClear, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(pClear);
+    cairo_destroy(pClear);
+    return std::make_unique<CPaintDevice>(pSurface, m_nWidth, m_nHeight, nScale);
+}
+
 void CWindowCanvas::Paint(cairo_t* cr, int nLeft, int nTop) {
     const int nScale = gtk_widget_get_scale_factor(m_pWidget);
     if (m_pDevice == nullptr || m_pDevice->GetScale() != nScale) {
         // A new buffer (first paint, or the window moved to a screen of another scale)
         // holds nothing yet: all of it is painted afresh.
-        m_pDevice = std::make_unique<CPaintDevice>(m_nWidth, m_nHeight, nScale);
+        m_pDevice = MakeDevice(cairo_get_target(cr), nScale);
         const cairo_rectangle_int_t all{0, 0, m_nWidth, m_nHeight};
         cairo_region_union_rectangle(m_pDirty, &all);
         m_bDirtyErase = true;

@@ -19,6 +19,7 @@ class CPaintDevice;
 struct _GtkWidget;
 struct _cairo;
 struct _cairo_region;
+struct _cairo_surface;
 
 class CWindowCanvas {
 public:
@@ -54,6 +55,8 @@ private:
     static void OnPaneRealize(_GtkWidget* pWidget, void* pData);
     void TakeUpdate(const _cairo_region* pRegion, bool bErase);
     void Paint(_cairo* cr, int nLeft, int nTop);
+    // A cleared buffer at the scale, made to suit the surface the window paints on.
+    std::unique_ptr<CPaintDevice> MakeDevice(_cairo_surface* pTarget, int nScale);
 
     const int m_nWidth;
     const int m_nHeight;
