@@ -53,7 +53,12 @@ private:
     static int OnDraw(_GtkWidget* pWidget, _cairo* cr, void* pData);
     static int OnDrawPane(_GtkWidget* pWidget, _cairo* cr, void* pData);
     static void OnPaneRealize(_GtkWidget* pWidget, void* pData);
-    void TakeUpdate(const _cairo_region* pRegion, bool bErase);
+    // Unions the region into the update and asks GTK for the paints that show it, but
+    // none of the pane while the pane is being painted. Whether it asked for any.
+    bool TakeUpdate(const _cairo_region* pRegion, bool bErase, bool bPaintingPane);
+    // At the start of a paint: takes what was invalidated since the last delivery, and
+    // lets the next invalidation wake the window thread again.
+    void TakeLatest(bool bPaintingPane);
     void Paint(_cairo* cr, int nLeft, int nTop);
     // A cleared buffer at the scale, made to suit the surface the window paints on.
     std::unique_ptr<CPaintDevice> MakeDevice(_cairo_surface* pTarget, int nScale);
