@@ -41,7 +41,7 @@ CWindowCanvas::CWindowCanvas(int nWidth, int nHeight, FPaint fnPaint)
       m_pDirty(cairo_region_create()) {
     m_pQueue->m_pCanvas = this;
     // Without a wake-up (no file descriptors left) invalidations are only collected, and
-    // the picture is brought up to date by the window's own repaints.
+    // the window's own repaints take them.
     if (m_pQueue->m_nWake >= 0)
         m_nWakeSource = g_unix_fd_add_full(
             G_PRIORITY_HIGH_IDLE, m_pQueue->m_nWake, G_IO_IN,
@@ -163,12 +163,15 @@ void CWindowCanvas::TakeLatest(bool bPaintingPane) {
     bool bErase = false;
     {
         std::lock_guard<std::mutex> hold(m_pQueue->m_cs);
-        if (!m_pQueue->m_bQueued) {
+        // Without a wake-up nothing is queued, and what was collected is taken here.
+        if (!m_pQueue->m_bQueued && cairo_region_is_empty(m_pQueue->m_pPending)) {
             return;
         }
         // Read the wake-up too, should it have come since, so it finds nothing to do.
-        uint64_t nCount = 0;
-        [[maybe_unused]] const ssize_t nRead = read(m_pQueue->m_nWake, &nCount, sizeof nCount);
+        if (m_pQueue->m_bQueued) {
+            uint64_t nCount = 0;
+            [[maybe_unused]] const ssize_t nRead = read(m_pQueue->m_nWake, &nCount, sizeof nCount);
+        }
         m_pQueue->m_bQueued = false;
         pRegion = m_pQueue->m_pPending;
         m_pQueue->m_pPending = cairo_region_create();
