@@ -3,7 +3,8 @@
 // for erasing it first) and reach the window thread through a wake-up it watches; there
 // one paint pass per frame erases what was asked, clips the buffer to the region, lets
 // the window paint and shows the buffer. The buffer is made at the window's scale
-// factor, so a HiDPI screen gets a sharp picture. Where no control lies over it, the
+// factor, so a HiDPI screen gets a sharp picture, and where the display allows in memory
+// shared with the X server, so showing it copies nothing. Where no control lies over it, the
 // picture is shown by a pane with an X window of its own that is drawn straight to the
 // screen: the frames of a game skip GTK's per-frame buffer and the window's background.
 #pragma once
