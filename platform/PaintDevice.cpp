@@ -43,10 +43,15 @@ void LoadFontConfiguration() {
 } // namespace
 
 CPaintDevice::CPaintDevice(int nWidth, int nHeight, int nScale)
+    : CPaintDevice(cairo_image_surface_create(CAIRO_FORMAT_ARGB32,
+                                              std::max(nWidth, 0) * std::max(nScale, 1),
+                                              std::max(nHeight, 0) * std::max(nScale, 1)),
+                   nWidth, nHeight, nScale) {}
+
+CPaintDevice::CPaintDevice(cairo_surface_t* pSurface, int nWidth, int nHeight, int nScale)
     : m_nWidth(std::max(nWidth, 0)), m_nHeight(std::max(nHeight, 0)), m_nScale(std::max(nScale, 1)),
-      m_pSurface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, m_nWidth * m_nScale,
-                                            m_nHeight * m_nScale)),
-      m_Pixels(m_pSurface, m_nScale), m_KeptArcs(m_nWidth, m_nHeight, m_nScale) {
+      m_pSurface(pSurface), m_Pixels(m_pSurface, m_nScale),
+      m_KeptArcs(m_nWidth, m_nHeight, m_nScale) {
     cairo_surface_set_device_scale(m_pSurface, m_nScale, m_nScale);
     m_pCairo = cairo_create(m_pSurface);
     m_ClipRects.assign(1, CIntRect{0, 0, m_nWidth, m_nHeight});

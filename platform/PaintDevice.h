@@ -42,6 +42,10 @@ public:
     enum class EBacking { kClear, kFilled };
 
     CPaintDevice(int nWidth, int nHeight, int nScale = 1);
+    // The same over a surface made elsewhere: an ARGB32 image surface of nWidth x nHeight
+    // client pixels at nScale, cleared, which the device takes over. A window hands one
+    // in shared memory, so that showing the picture needs no copy of it.
+    CPaintDevice(cairo_surface_t* pSurface, int nWidth, int nHeight, int nScale);
     ~CPaintDevice();
     CPaintDevice(const CPaintDevice&) = delete;
     CPaintDevice& operator=(const CPaintDevice&) = delete;

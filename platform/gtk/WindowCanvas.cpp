@@ -17,7 +17,10 @@
 // that tells the window thread to fetch it. The game's thread only takes the lock and
 // writes to the wake-up: it never calls into the main loop, whose own locks are out of
 // sight of the thread checker. The canvas may be gone when a delivery runs; it then finds
-// no canvas and does nothing.
+// no canvas and does nothing. Once a delivery has asked for a paint, the wake-up stays
+// quiet until that paint, which takes whatever came since: the game invalidates every
+// step, more often than the screen shows a frame, and a wake-up between two frames
+// would only ask again for the paint already asked for.
 struct CWindowCanvas::CQueue {
     std::mutex m_cs;
     cairo_region_t* m_pPending = cairo_region_create();
@@ -39,7 +42,7 @@ CWindowCanvas::CWindowCanvas(int nWidth, int nHeight, FPaint fnPaint)
       m_pDirty(cairo_region_create()) {
     m_pQueue->m_pCanvas = this;
     // Without a wake-up (no file descriptors left) invalidations are only collected, and
-    // the picture is brought up to date by the window's own repaints.
+    // the window's own repaints take them.
     if (m_pQueue->m_nWake >= 0)
         m_nWakeSource = g_unix_fd_add_full(
             G_PRIORITY_HIGH_IDLE, m_pQueue->m_nWake, G_IO_IN,
@@ -133,7 +136,6 @@ int CWindowCanvas::OnDeliver(void* pData) {
     CWindowCanvas* pCanvas = nullptr;
     {
         std::lock_guard<std::mutex> hold(queue.m_cs);
-        queue.m_bQueued = false;
         pCanvas = queue.m_pCanvas;
         pRegion = queue.m_pPending;
         queue.m_pPending = cairo_region_create();
@@ -141,29 +143,67 @@ int CWindowCanvas::OnDeliver(void* pData) {
         queue.m_bErase = false;
     }
     // The canvas is only destroyed on this thread, so it cannot go while this runs.
-    if (pCanvas != nullptr) {
-        pCanvas->TakeUpdate(pRegion, bErase);
-    }
+    const bool bAsked = pCanvas != nullptr && !cairo_region_is_empty(pRegion) &&
+                        pCanvas->TakeUpdate(pRegion, bErase, false);
     cairo_region_destroy(pRegion);
+    if (!bAsked) {
+        std::lock_guard<std::mutex> hold(queue.m_cs);
+        queue.m_bQueued = false;
+        if (!cairo_region_is_empty(queue.m_pPending)) {
+            // Invalidated again meanwhile, with the wake-up already read: wake once more.
+            queue.m_bQueued = true;
+            const uint64_t nOne = 1;
+            [[maybe_unused]] const ssize_t nWritten = write(queue.m_nWake, &nOne, sizeof nOne);
+        }
+    }
     return G_SOURCE_CONTINUE;
 }
 
-void CWindowCanvas::TakeUpdate(const cairo_region_t* pRegion, bool bErase) {
+void CWindowCanvas::TakeLatest(bool bPaintingPane) {
+    cairo_region_t* pRegion = nullptr;
+    bool bErase = false;
+    {
+        std::lock_guard<std::mutex> hold(m_pQueue->m_cs);
+        // Without a wake-up nothing is queued, and what was collected is taken here.
+        if (!m_pQueue->m_bQueued && cairo_region_is_empty(m_pQueue->m_pPending)) {
+            return;
+        }
+        // Read the wake-up too, should it have come since, so it finds nothing to do.
+        if (m_pQueue->m_bQueued) {
+            uint64_t nCount = 0;
+            [[maybe_unused]] const ssize_t nRead = read(m_pQueue->m_nWake, &nCount, sizeof nCount);
+        }
+        m_pQueue->m_bQueued = false;
+        pRegion = m_pQueue->m_pPending;
+        m_pQueue->m_pPending = cairo_region_create();
+        bErase = m_pQueue->m_bErase;
+        m_pQueue->m_bErase = false;
+    }
+    if (!cairo_region_is_empty(pRegion)) {
+        TakeUpdate(pRegion, bErase, bPaintingPane);
+    }
+    cairo_region_destroy(pRegion);
+}
+
+bool CWindowCanvas::TakeUpdate(const cairo_region_t* pRegion, bool bErase, bool bPaintingPane) {
     cairo_region_union(m_pDirty, pRegion);
     m_bDirtyErase = m_bDirtyErase || bErase;
     if (m_pPane == nullptr) {
         if (m_pWidget != nullptr) {
             gtk_widget_queue_draw_region(m_pWidget, pRegion);
+            return true;
         }
-        return;
+        return false;
     }
     // The part under the pane is shown by the pane, the rest by the drawing area.
     const cairo_rectangle_int_t pane{m_rcPane.left, m_rcPane.top, m_rcPane.Width(),
                                      m_rcPane.Height()};
+    bool bAsked = false;
     cairo_region_t* pOutside = cairo_region_copy(pRegion);
     cairo_region_subtract_rectangle(pOutside, &pane);
     if (m_pWidget != nullptr && !cairo_region_is_empty(pOutside)) {
         gtk_widget_queue_draw_region(m_pWidget, pOutside);
+        bAsked = true;
     }
     cairo_region_destroy(pOutside);
     cairo_region_t* pInside = cairo_region_copy(pRegion);
@@ -171,18 +211,27 @@ void CWindowCanvas::TakeUpdate(const cairo_region_t* pRegion, bool bErase) {
     cairo_region_translate(pInside, -m_rcPane.left, -m_rcPane.top);
     if (!cairo_region_is_empty(pInside)) {
         cairo_region_union(m_pPaneShow, pInside);
-        gtk_widget_queue_draw_region(m_pPane, pInside);
+        // The pane being painted shows it in this very paint.
+        if (!bPaintingPane) {
+            gtk_widget_queue_draw_region(m_pPane, pInside);
+            bAsked = true;
+        }
     }
     cairo_region_destroy(pInside);
+    return bAsked;
 }
 
 int CWindowCanvas::OnDraw(GtkWidget*, cairo_t* cr, void* pData) {
-    static_cast<CWindowCanvas*>(pData)->Paint(cr, 0, 0);
+    auto* pCanvas = static_cast<CWindowCanvas*>(pData);
+    // What came since lies outside this paint's clip: it is asked for again, for the next.
+    pCanvas->TakeLatest(false);
+    pCanvas->Paint(cr, 0, 0);
     return TRUE;
 }
 
 int CWindowCanvas::OnDrawPane(GtkWidget* pWidget, cairo_t* cr, void* pData) {
     auto* pCanvas = static_cast<CWindowCanvas*>(pData);
+    pCanvas->TakeLatest(true);
     // GTK hands an unbuffered paint the whole window as its clip. After an invalidation
     // only what it touched is sent; anything else (the window shown again, say) shows all.
     if (!cairo_region_is_empty(pCanvas->m_pPaneShow)) {
@@ -198,12 +247,31 @@ int CWindowCanvas::OnDrawPane(GtkWidget* pWidget, cairo_t* cr, void* pData) {
     return TRUE;
 }
 
+std::unique_ptr<CPaintDevice> CWindowCanvas::MakeDevice(cairo_surface_t* pTarget, int nScale) {
+    // An image like the window's own lives in shared memory with the X server, so the
+    // picture goes to the screen straight from the buffer, with no copy into an upload
+    // pool on the way. Anywhere else it is an ordinary image in memory.
+    cairo_surface_t* pSurface = cairo_surface_create_similar_image(
+        pTarget, CAIRO_FORMAT_ARGB32, m_nWidth * nScale, m_nHeight * nScale);
+    if (cairo_surface_status(pSurface) != CAIRO_STATUS_SUCCESS ||
+        cairo_image_surface_get_data(pSurface) == nullptr) {
+        cairo_surface_destroy(pSurface);
+        return std::make_unique<CPaintDevice>(m_nWidth, m_nHeight, nScale);
+    }
+    // Shared memory may come back from an earlier image: a device starts transparent.
+    cairo_t* pClear = cairo_create(pSurface);
+    cairo_set_operator(pClear, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(pClear);
+    cairo_destroy(pClear);
+    return std::make_unique<CPaintDevice>(pSurface, m_nWidth, m_nHeight, nScale);
+}
+
 void CWindowCanvas::Paint(cairo_t* cr, int nLeft, int nTop) {
     const int nScale = gtk_widget_get_scale_factor(m_pWidget);
     if (m_pDevice == nullptr || m_pDevice->GetScale() != nScale) {
         // A new buffer (first paint, or the window moved to a screen of another scale)
         // holds nothing yet: all of it is painted afresh.
-        m_pDevice = std::make_unique<CPaintDevice>(m_nWidth, m_nHeight, nScale);
+        m_pDevice = MakeDevice(cairo_get_target(cr), nScale);
         const cairo_rectangle_int_t all{0, 0, m_nWidth, m_nHeight};
         cairo_region_union_rectangle(m_pDirty, &all);
         m_bDirtyErase = true;

@@ -3,7 +3,8 @@
 // for erasing it first) and reach the window thread through a wake-up it watches; there
 // one paint pass per frame erases what was asked, clips the buffer to the region, lets
 // the window paint and shows the buffer. The buffer is made at the window's scale
-// factor, so a HiDPI screen gets a sharp picture. Where no control lies over it, the
+// factor, so a HiDPI screen gets a sharp picture, and where the display allows in memory
+// shared with the X server, so showing it copies nothing. Where no control lies over it, the
 // picture is shown by a pane with an X window of its own that is drawn straight to the
 // screen: the frames of a game skip GTK's per-frame buffer and the window's background.
 #pragma once
@@ -19,6 +20,7 @@ class CPaintDevice;
 struct _GtkWidget;
 struct _cairo;
 struct _cairo_region;
+struct _cairo_surface;
 
 class CWindowCanvas {
 public:
@@ -52,8 +54,15 @@ private:
     static int OnDraw(_GtkWidget* pWidget, _cairo* cr, void* pData);
     static int OnDrawPane(_GtkWidget* pWidget, _cairo* cr, void* pData);
     static void OnPaneRealize(_GtkWidget* pWidget, void* pData);
-    void TakeUpdate(const _cairo_region* pRegion, bool bErase);
+    // Unions the region into the update and asks GTK for the paints that show it, but
+    // none of the pane while the pane is being painted. Whether it asked for any.
+    bool TakeUpdate(const _cairo_region* pRegion, bool bErase, bool bPaintingPane);
+    // At the start of a paint: takes what was invalidated since the last delivery, and
+    // lets the next invalidation wake the window thread again.
+    void TakeLatest(bool bPaintingPane);
     void Paint(_cairo* cr, int nLeft, int nTop);
+    // A cleared buffer at the scale, made to suit the surface the window paints on.
+    std::unique_ptr<CPaintDevice> MakeDevice(_cairo_surface* pTarget, int nScale);
 
     const int m_nWidth;
     const int m_nHeight;
