@@ -88,15 +88,10 @@ AIMED_PULLS = [(75, 15), (80, 10), (70, 20), (75, 5), (85, 15)]
 WILD_PULLS = [(-10, 120)] * 5
 
 
-def scenario_round(game):
-    """A whole game: title screen, five shots, the result, the title again, Escape."""
-    game.start()
-    # Desktops match the window to org.tolvesk.Tolvesk.desktop by its class.
-    wm_class = run(["xprop", "-id", game.wid, "WM_CLASS"])
-    check('"org.tolvesk.Tolvesk", "org.tolvesk.Tolvesk"' in wm_class, "window class: " + wm_class)
-    check_title_screen(game, 150)
-    start_game(game)
-    for dx, dy in AIMED_PULLS:
+def play_five(game, pulls=AIMED_PULLS):
+    """Looses the five shafts of a game and waits for the empty quiver and the result.
+    Gives back the score label's text, the score it shows and when the result appeared."""
+    for dx, dy in pulls:
         game.shoot(dx, dy)
         time.sleep(0.4)
     game.screenshot("five-shots")
@@ -107,7 +102,18 @@ def scenario_round(game):
     score_text = labels(game.proc.pid).get("score", "")
     m = re.fullmatch(r"スコア:(\d+) 点", score_text)
     check(m is not None, "unreadable score label %r" % score_text)
-    score = int(m.group(1))
+    return score_text, int(m.group(1)), shown_at
+
+
+def scenario_round(game):
+    """A whole game: title screen, five shots, the result, the title again, Escape."""
+    game.start()
+    # Desktops match the window to org.tolvesk.Tolvesk.desktop by its class.
+    wm_class = run(["xprop", "-id", game.wid, "WM_CLASS"])
+    check('"org.tolvesk.Tolvesk", "org.tolvesk.Tolvesk"' in wm_class, "window class: " + wm_class)
+    check_title_screen(game, 150)
+    start_game(game)
+    score_text, score, shown_at = play_five(game)
     best = score if score > 150 else 150
     wait_for(lambda: title_is_back(game), 6, "the title screen after the result")
     back_after = time.monotonic() - shown_at

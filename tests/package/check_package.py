@@ -19,12 +19,10 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from harness import Failure, Game, Session, check, read_layout, wait_for  # noqa: E402
-from play_game import (AIMED_PULLS, check_title_screen, labels,  # noqa: E402
-                       result_panel_shown, start_game, title_is_back)
+from play_game import check_title_screen, play_five, start_game, title_is_back  # noqa: E402
 
 DESKTOP_ID = "org.tolvesk.Tolvesk"
 COMMAND = "/usr/games/tolvesk"
@@ -117,18 +115,10 @@ def play_round(launcher, home, scenes, artifacts):
             game.start()
             check_title_screen(game, 0)
             start_game(game)
-            for dx, dy in AIMED_PULLS:
-                game.shoot(dx, dy)
-                time.sleep(0.4)
-            wait_for(lambda: labels(game.proc.pid).get("left") == "残り:0 本です。", 5,
-                     "the quiver to be empty")
-            wait_for(lambda: result_panel_shown(game), 15, "the result panel")
-            score_text = labels(game.proc.pid).get("score", "")
-            m = re.fullmatch(r"スコア:(\d+) 点", score_text)
-            check(m is not None, "unreadable score label %r" % score_text)
+            _, score, _ = play_five(game)
             wait_for(lambda: title_is_back(game), 6, "the title screen after the result")
             game.escape()
-            return int(m.group(1))
+            return score
         except Failure:
             game.screenshot("failure")
             raise
