@@ -34,6 +34,27 @@ struct CWindowCanvas::CQueue {
         if (m_nWake >= 0)
             close(m_nWake);
     }
+
+    // Under m_cs.
+    void Wake() {
+        m_bQueued = true;
+        const uint64_t nOne = 1;
+        [[maybe_unused]] const ssize_t nWritten = write(m_nWake, &nOne, sizeof nOne);
+    }
+    // The wake-up is read, so it does not fire again for what it announced.
+    void Drain() const {
+        uint64_t nCount = 0;
+        [[maybe_unused]] const ssize_t nRead = read(m_nWake, &nCount, sizeof nCount);
+    }
+    // Under m_cs: what was invalidated since the last time, with its erase flag; the
+    // caller owns the region.
+    cairo_region_t* TakePending(bool& bErase) {
+        cairo_region_t* pRegion = m_pPending;
+        m_pPending = cairo_region_create();
+        bErase = m_bErase;
+        m_bErase = false;
+        return pRegion;
+    }
 };
 
 CWindowCanvas::CWindowCanvas(int nWidth, int nHeight, FPaint fnPaint)
@@ -117,9 +138,7 @@ void CWindowCanvas::Invalidate(const CIntRect& rc, bool bErase) {
     m_pQueue->m_bErase = m_pQueue->m_bErase || bErase;
     if (!m_pQueue->m_bQueued && m_pQueue->m_nWake >= 0) {
         // Many invalidations before the window thread gets round to them make one pass.
-        m_pQueue->m_bQueued = true;
-        const uint64_t nOne = 1;
-        [[maybe_unused]] const ssize_t nWritten = write(m_pQueue->m_nWake, &nOne, sizeof nOne);
+        m_pQueue->Wake();
     }
 }
 
@@ -129,18 +148,14 @@ void CWindowCanvas::OnDelivered(void* pData) {
 
 int CWindowCanvas::OnDeliver(void* pData) {
     CQueue& queue = **static_cast<std::shared_ptr<CQueue>*>(pData);
-    uint64_t nCount = 0;
-    [[maybe_unused]] const ssize_t nRead = read(queue.m_nWake, &nCount, sizeof nCount);
+    queue.Drain();
     cairo_region_t* pRegion = nullptr;
     bool bErase = false;
     CWindowCanvas* pCanvas = nullptr;
     {
         std::lock_guard<std::mutex> hold(queue.m_cs);
         pCanvas = queue.m_pCanvas;
-        pRegion = queue.m_pPending;
-        queue.m_pPending = cairo_region_create();
-        bErase = queue.m_bErase;
-        queue.m_bErase = false;
+        pRegion = queue.TakePending(bErase);
     }
     // The canvas is only destroyed on this thread, so it cannot go while this runs.
     const bool bAsked = pCanvas != nullptr && !cairo_region_is_empty(pRegion) &&
@@ -151,9 +166,7 @@ int CWindowCanvas::OnDeliver(void* pData) {
         queue.m_bQueued = false;
         if (!cairo_region_is_empty(queue.m_pPending)) {
             // Invalidated again meanwhile, with the wake-up already read: wake once more.
-            queue.m_bQueued = true;
-            const uint64_t nOne = 1;
-            [[maybe_unused]] const ssize_t nWritten = write(queue.m_nWake, &nOne, sizeof nOne);
+            queue.Wake();
         }
     }
     return G_SOURCE_CONTINUE;
@@ -170,14 +183,10 @@ void CWindowCanvas::TakeLatest(bool bPaintingPane) {
         }
         // Read the wake-up too, should it have come since, so it finds nothing to do.
         if (m_pQueue->m_bQueued) {
-            uint64_t nCount = 0;
-            [[maybe_unused]] const ssize_t nRead = read(m_pQueue->m_nWake, &nCount, sizeof nCount);
+            m_pQueue->Drain();
         }
         m_pQueue->m_bQueued = false;
-        pRegion = m_pQueue->m_pPending;
-        m_pQueue->m_pPending = cairo_region_create();
-        bErase = m_pQueue->m_bErase;
-        m_pQueue->m_bErase = false;
+        pRegion = m_pQueue->TakePending(bErase);
     }
     if (!cairo_region_is_empty(pRegion)) {
         TakeUpdate(pRegion, bErase, bPaintingPane);
@@ -229,7 +238,7 @@ int CWindowCanvas::OnDraw(GtkWidget*, cairo_t* cr, void* pData) {
     return TRUE;
 }
 
-int CWindowCanvas::OnDrawPane(GtkWidget* pWidget, cairo_t* cr, void* pData) {
+int CWindowCanvas::OnDrawPane(GtkWidget*, cairo_t* cr, void* pData) {
     auto* pCanvas = static_cast<CWindowCanvas*>(pData);
     pCanvas->TakeLatest(true);
     // GTK hands an unbuffered paint the whole window as its clip. After an invalidation
@@ -243,7 +252,6 @@ int CWindowCanvas::OnDrawPane(GtkWidget* pWidget, cairo_t* cr, void* pData) {
     pCanvas->Paint(cr, pCanvas->m_rcPane.left, pCanvas->m_rcPane.top);
     // Nothing else flushes the window's own surface after an unbuffered paint.
     cairo_surface_flush(cairo_get_target(cr));
-    (void)pWidget;
     return TRUE;
 }
 
