@@ -11,6 +11,7 @@ GTK program on a fresh server pays a one-off probe). Printed, never asserted:
   and the period between the window's updates on the screen in that time;
 - peak memory (resident set) over the whole run: a whole game for the game, the same
   length of time for the bare window;
+- the exit latency: from Escape to the process's end;
 - the game loop's pass period in the real window (step, invalidation, end test, 10 ms
   sleep): the times at which the worker thread starts its sleeps, seen by strace on that
   thread alone during a game with shots, after the pairs so it costs their CPU nothing;
@@ -33,11 +34,10 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 from harness import (Failure, FrameWatch, Game, Session, check, read_layout,  # noqa: E402
                      wait_for)
+from play_game import AIMED_PULLS, title_is_back  # noqa: E402
 
 CPU_SAMPLE_S = 10.0
 FRAME_TIMEOUT_S = 20
-AIMED_PULLS = [(75, 15), (80, 10), (70, 20), (75, 5), (85, 15)]
-TITLE_FILL = (0xFF, 0xF0, 0xF0)
 
 
 def first_frame(session, watch, exe, layout, args=()):
@@ -53,12 +53,6 @@ def first_frame(session, watch, exe, layout, args=()):
     finally:
         watch.forget()
     return game, ms
-
-
-def title_is_back(game):
-    r = game.layout["title"]
-    box = game.screen_rect((r.left + 4, r.top + 4, r.right - 4, r.bottom - 4))
-    return game.session.screenshot().share_of(TITLE_FILL, box) > 0.5
 
 
 def play_with_shots(game, watch, seconds):
@@ -99,8 +93,7 @@ def pass_periods(session, watch, exe, layout, seconds):
     """Milliseconds between the worker's successive sleeps over one game with shots."""
     game, _ = first_frame(session, watch, exe, layout)
     try:
-        game.wid = wait_for(game.find_window, 10, "the game's window")
-        game.origin = wait_for(game.find_play_area, 10, "the black play area")
+        game.wait_shown()
         known = set(os.listdir("/proc/%d/task" % game.proc.pid))
         game.click_control("start")
         tid = wait_for(lambda: worker_thread(game, known), 5, "the game's worker thread")
@@ -180,8 +173,7 @@ def main():
             priming = rep == 0
             game, game_ms = first_frame(session, watch, args.game, layout)
             began = time.monotonic()
-            game.wid = wait_for(game.find_window, 10, "the game's window")
-            game.origin = wait_for(game.find_play_area, 10, "the black play area")
+            game.wait_shown()
             cpu = None
             if not priming:
                 cpu, game_periods = play_with_shots(game, watch, CPU_SAMPLE_S)

@@ -19,16 +19,6 @@ echo "== the board: one tick and a whole game, no window and no pauses (no floor
 "$bench/tolvesk_bench_playfield"
 
 echo
-echo "== the game loop's pass period without a window, beside the 10 ms sleep it is paced by"
-"$bench/tolvesk_bench_gameloop" --benchmark_format=json |
-  /usr/bin/python3 -c '
-import json, sys
-c = json.load(sys.stdin)["benchmarks"][0]
-floor = c["paced_ms"]
-for name in ("mean_ms", "p99_ms", "max_ms"):
-    print("%-8s %7.2f ms   floor %5.1f ms   ratio %.2f" % (name[:-3], c[name], floor, c[name] / floor))
-print("passes   %d" % c["passes"])'
-
-echo
-echo "== the real window beside a bare GTK window of the same size, pair by pair"
+echo "== the real window beside a bare GTK window of the same size, pair by pair; the game"
+echo "   loop's pass period in the window beside the same figure headless (tolvesk_bench_gameloop)"
 "$bench/tolvesk_bench_window" "$@"

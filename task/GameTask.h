@@ -6,9 +6,6 @@
 // without a result.
 #pragma once
 
-#include <cstdint>
-#include <string>
-
 #include "field/PlayField.h"
 #include "task/ScoreTable.h"
 #include "task/WindowTask.h"

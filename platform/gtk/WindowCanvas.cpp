@@ -16,8 +16,8 @@
 // What the threads share: the region invalidated since the last delivery, and the wake-up
 // that tells the window thread to fetch it. The game's thread only takes the lock and
 // writes to the wake-up: it never calls into the main loop, whose own locks are out of
-// sight of the thread checker. The canvas may be gone when a delivery runs; it then finds
-// no canvas and does nothing. Once a delivery has asked for a paint, the wake-up stays
+// sight of the thread checker. The wake-up's source goes with the canvas, on the window
+// thread, so a delivery always finds its canvas. Once a delivery has asked for a paint, the wake-up stays
 // quiet until that paint, which takes whatever came since: the game invalidates every
 // step, more often than the screen shows a frame, and a wake-up between two frames
 // would only ask again for the paint already asked for.
@@ -26,7 +26,6 @@ struct CWindowCanvas::CQueue {
     cairo_region_t* m_pPending = cairo_region_create();
     bool m_bErase = false;
     bool m_bQueued = false;
-    CWindowCanvas* m_pCanvas = nullptr;
     const int m_nWake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 
     ~CQueue() {
@@ -59,23 +58,18 @@ struct CWindowCanvas::CQueue {
 
 CWindowCanvas::CWindowCanvas(int nWidth, int nHeight, FPaint fnPaint)
     : m_nWidth(nWidth), m_nHeight(nHeight), m_fnPaint(std::move(fnPaint)),
-      m_pQueue(std::make_shared<CQueue>()), m_pPaneShow(cairo_region_create()),
+      m_pQueue(std::make_unique<CQueue>()), m_pPaneShow(cairo_region_create()),
       m_pDirty(cairo_region_create()) {
-    m_pQueue->m_pCanvas = this;
     // Without a wake-up (no file descriptors left) invalidations are only collected, and
     // the window's own repaints take them.
     if (m_pQueue->m_nWake >= 0)
         m_nWakeSource = g_unix_fd_add_full(
             G_PRIORITY_HIGH_IDLE, m_pQueue->m_nWake, G_IO_IN,
             [](gint, GIOCondition, gpointer pData) -> gboolean { return OnDeliver(pData); },
-            new std::shared_ptr<CQueue>(m_pQueue), &CWindowCanvas::OnDelivered);
+            this, nullptr);
 }
 
 CWindowCanvas::~CWindowCanvas() {
-    {
-        std::lock_guard<std::mutex> hold(m_pQueue->m_cs);
-        m_pQueue->m_pCanvas = nullptr;
-    }
     if (m_nWakeSource != 0)
         g_source_remove(m_nWakeSource);
     cairo_region_destroy(m_pDirty);
@@ -142,24 +136,18 @@ void CWindowCanvas::Invalidate(const CIntRect& rc, bool bErase) {
     }
 }
 
-void CWindowCanvas::OnDelivered(void* pData) {
-    delete static_cast<std::shared_ptr<CQueue>*>(pData);
-}
-
 int CWindowCanvas::OnDeliver(void* pData) {
-    CQueue& queue = **static_cast<std::shared_ptr<CQueue>*>(pData);
+    auto* pCanvas = static_cast<CWindowCanvas*>(pData);
+    CQueue& queue = *pCanvas->m_pQueue;
     queue.Drain();
     cairo_region_t* pRegion = nullptr;
     bool bErase = false;
-    CWindowCanvas* pCanvas = nullptr;
     {
         std::lock_guard<std::mutex> hold(queue.m_cs);
-        pCanvas = queue.m_pCanvas;
         pRegion = queue.TakePending(bErase);
     }
-    // The canvas is only destroyed on this thread, so it cannot go while this runs.
-    const bool bAsked = pCanvas != nullptr && !cairo_region_is_empty(pRegion) &&
-                        pCanvas->TakeUpdate(pRegion, bErase, false);
+    const bool bAsked =
+        !cairo_region_is_empty(pRegion) && pCanvas->TakeUpdate(pRegion, bErase, false);
     cairo_region_destroy(pRegion);
     if (!bAsked) {
         std::lock_guard<std::mutex> hold(queue.m_cs);
@@ -181,10 +169,7 @@ void CWindowCanvas::TakeLatest(bool bPaintingPane) {
         if (!m_pQueue->m_bQueued && cairo_region_is_empty(m_pQueue->m_pPending)) {
             return;
         }
-        // Read the wake-up too, should it have come since, so it finds nothing to do.
-        if (m_pQueue->m_bQueued) {
-            m_pQueue->Drain();
-        }
+        // A wake-up still unread finds nothing to take and lets the next one through.
         m_pQueue->m_bQueued = false;
         pRegion = m_pQueue->TakePending(bErase);
     }
@@ -208,13 +193,20 @@ bool CWindowCanvas::TakeUpdate(const cairo_region_t* pRegion, bool bErase, bool 
     const cairo_rectangle_int_t pane{m_rcPane.left, m_rcPane.top, m_rcPane.Width(),
                                      m_rcPane.Height()};
     bool bAsked = false;
-    cairo_region_t* pOutside = cairo_region_copy(pRegion);
-    cairo_region_subtract_rectangle(pOutside, &pane);
-    if (m_pWidget != nullptr && !cairo_region_is_empty(pOutside)) {
-        gtk_widget_queue_draw_region(m_pWidget, pOutside);
-        bAsked = true;
+    cairo_rectangle_int_t extents;
+    cairo_region_get_extents(pRegion, &extents);
+    const CIntRect rcExtents{extents.x, extents.y, extents.x + extents.width,
+                             extents.y + extents.height};
+    // During a game every update lies under the pane: nothing to split off for the area.
+    if (RectIntersection(rcExtents, m_rcPane) != rcExtents) {
+        cairo_region_t* pOutside = cairo_region_copy(pRegion);
+        cairo_region_subtract_rectangle(pOutside, &pane);
+        if (m_pWidget != nullptr && !cairo_region_is_empty(pOutside)) {
+            gtk_widget_queue_draw_region(m_pWidget, pOutside);
+            bAsked = true;
+        }
+        cairo_region_destroy(pOutside);
     }
-    cairo_region_destroy(pOutside);
     cairo_region_t* pInside = cairo_region_copy(pRegion);
     cairo_region_intersect_rectangle(pInside, &pane);
     cairo_region_translate(pInside, -m_rcPane.left, -m_rcPane.top);
@@ -307,10 +299,11 @@ void CWindowCanvas::Paint(cairo_t* cr, int nLeft, int nTop) {
         m_fnPaint(*m_pDevice);
         m_pDevice->ResetClip();
     }
-    cairo_surface_flush(m_pDevice->GetSurface());
+    cairo_surface_t* pBuffer = m_pDevice->GetSurface();
+    cairo_surface_flush(pBuffer);
     // Every pixel of the buffer is opaque (a new one is erased whole before anything else),
     // so a plain copy shows the same picture as blending it, without reading the window.
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, m_pDevice->GetSurface(), -nLeft, -nTop);
+    cairo_set_source_surface(cr, pBuffer, -nLeft, -nTop);
     cairo_paint(cr);
 }

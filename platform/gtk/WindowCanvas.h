@@ -4,7 +4,7 @@
 // one paint pass per frame erases what was asked, clips the buffer to the region, lets
 // the window paint and shows the buffer. The buffer is made at the window's scale
 // factor, so a HiDPI screen gets a sharp picture, and where the display allows in memory
-// shared with the X server, so showing it copies nothing. Where no control lies over it, the
+// shared with the X server, so it needs no copy into an upload pool. Where no control lies over it, the
 // picture is shown by a pane with an X window of its own that is drawn straight to the
 // screen: the frames of a game skip GTK's per-frame buffer and the window's background.
 #pragma once
@@ -49,8 +49,6 @@ private:
 
     // The wake-up has fired: the window thread fetches what was invalidated.
     static int OnDeliver(void* pData);
-    // The wake-up's source is gone: its hold on the queue goes too.
-    static void OnDelivered(void* pData);
     static int OnDraw(_GtkWidget* pWidget, _cairo* cr, void* pData);
     static int OnDrawPane(_GtkWidget* pWidget, _cairo* cr, void* pData);
     static void OnPaneRealize(_GtkWidget* pWidget, void* pData);
@@ -67,7 +65,7 @@ private:
     const int m_nWidth;
     const int m_nHeight;
     const FPaint m_fnPaint;
-    std::shared_ptr<CQueue> m_pQueue;
+    std::unique_ptr<CQueue> m_pQueue;
     unsigned m_nWakeSource = 0;
     _GtkWidget* m_pWidget = nullptr;
     _GtkWidget* m_pPane = nullptr;

@@ -43,11 +43,12 @@ GtkWidget* FindCloseImage(GtkWidget* pWidget, bool bInClose) {
     return nullptr;
 }
 
-} // namespace
-
+// A layout face mapped to its installed font; a layout without one gets the dialog face.
 std::string MapDialogFace(const std::string& strFace) {
     return MapFontFace(strFace.empty() ? kDialogFontFace : strFace);
 }
+
+} // namespace
 
 uint32_t ToColourRef(const GdkRGBA& rgba) {
     return ColourFromFractions(rgba.red, rgba.green, rgba.blue);

@@ -12,8 +12,6 @@
 
 // Installs the program's style sheet once; later calls do nothing.
 void InstallWindowStyles();
-// A layout face mapped to its installed font; a layout without one gets the dialog face.
-std::string MapDialogFace(const std::string& strFace);
 // The style class that gives a window's labels and buttons its layout's font.
 std::string DialogFontClass(const CWindowTemplate& layout);
 // Gives the caption's close button its theme picture from the file the icon theme would

@@ -282,6 +282,18 @@ class Picture:
         return False
 
 
+def processes_running(is_wanted):
+    """The processes whose executable's path is_wanted accepts."""
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            if is_wanted(os.readlink("/proc/%s/exe" % pid)):
+                found.append(int(pid))
+        except OSError:
+            pass
+    return found
+
+
 class Game:
     """One program on the session's display, run from a scratch copy in a directory of
     its own, with its window, screenshots and closing checks."""
@@ -325,6 +337,10 @@ class Game:
     def start(self, accessible=True):
         """Starts the game and waits for its window and its play area."""
         self.launch(accessible=accessible)
+        self.wait_shown()
+
+    def wait_shown(self):
+        """Waits for the launched program's window and its play area."""
         self.wid = wait_for(self.find_window, 10, "the game's window to appear")
         self.focus()
         self.origin = wait_for(self.find_play_area, 10, "the black play area")
@@ -444,14 +460,7 @@ class Game:
 
     def leftovers(self):
         """Processes still running from the game's directory."""
-        found = []
-        for pid in filter(str.isdigit, os.listdir("/proc")):
-            try:
-                if os.readlink("/proc/%s/exe" % pid).startswith(self.dir):
-                    found.append(int(pid))
-            except OSError:
-                pass
-        return found
+        return processes_running(lambda exe: exe.startswith(self.dir))
 
     def close(self):
         if self.proc is not None and self.proc.returncode is None:
@@ -681,8 +690,8 @@ def action_name(node, index=0):
 
 
 def screen_centre(node):
-    extents = node.get_extents(_atspi().CoordType.SCREEN)
-    return (extents.x + extents.width // 2, extents.y + extents.height // 2)
+    x, y, width, height = extents(node)
+    return (x + width // 2, y + height // 2)
 
 
 # ---- running a table of scenarios

@@ -3,8 +3,8 @@
 window harness (harness.py), each run alone on a display and bus of its own.
 
 The three status labels, the version box and what a screen reader finds in the drawn
-client area are read through the accessibility bus, everything else from the picture. Every screenshot of a failing run is kept in the
-artifacts directory. `play_game.py --list` prints the scenario names.
+client area are read through the accessibility bus, everything else from the picture.
+Every screenshot of a failing run is kept in the artifacts directory. `play_game.py --list` prints the scenario names.
 """
 
 import re
@@ -437,7 +437,7 @@ def scenario_english(game):
 
 
 SCENARIOS = {
-    # name: (scenario, Setting.ini at the start or None for none, scale)
+    # name: (scenario, Setting.ini at the start or None for none, scale[, locale])
     "round": (scenario_round, SETTINGS, 1),
     "version-box": (scenario_version_box, SETTINGS, 1),
     "close-in-game": (scenario_close_in_game, SETTINGS, 1),

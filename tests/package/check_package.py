@@ -21,7 +21,8 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from harness import Failure, Game, Session, check, read_layout, wait_for  # noqa: E402
+from harness import (Failure, Game, Session, check, processes_running,  # noqa: E402
+                     read_layout, wait_for)
 from play_game import check_title_screen, play_five, start_game, title_is_back  # noqa: E402
 
 DESKTOP_ID = "org.tolvesk.Tolvesk"
@@ -127,14 +128,7 @@ def play_round(launcher, home, scenes, artifacts):
 
 
 def still_running(program):
-    found = []
-    for pid in filter(str.isdigit, os.listdir("/proc")):
-        try:
-            if os.readlink("/proc/%s/exe" % pid) == program:
-                found.append(int(pid))
-        except OSError:
-            pass
-    return found
+    return processes_running(lambda exe: exe == program)
 
 
 def main():
