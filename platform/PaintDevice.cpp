@@ -4,7 +4,6 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <mutex>
 #include <utility>
@@ -265,10 +264,10 @@ void CPaintDevice::StrokeArc(const CIntRect& rcBox, CIntPoint ptStart, CIntPoint
     if (IsClippedAway(rcReach))
         return;
     const uint32_t crInk = MixColour(m_pPen->crColour);
+    m_Pixels.Forget(m_Pixels.ToDevice(rcReach));
     // The bow's arc is the same on every frame: its runs are worked out once.
     if (const std::vector<CArcRuns::SRun>* pRuns = m_KeptArcs.Find(rcBox, ptStart, ptEnd, nPen)) {
         const uint32_t nPixel = OpaquePixel(crInk);
-        m_Pixels.Forget(m_Pixels.ToDevice(rcReach));
         for (const CArcRuns::SRun& run : *pRuns)
             m_Pixels.PutDeviceRun(run.nRow, run.nFirst, run.nLast, nPixel, m_ClipRects);
         return;
@@ -277,7 +276,6 @@ void CPaintDevice::StrokeArc(const CIntRect& rcBox, CIntPoint ptStart, CIntPoint
     SetSourceColour(crInk);
     cairo_stroke(m_pCairo);
     cairo_set_tolerance(m_pCairo, kDefaultTolerance);
-    m_Pixels.Forget(m_Pixels.ToDevice(rcReach));
 }
 
 void CPaintDevice::PaintBitmap(const CIntRect& rcDest, int nWidth, int nHeight,

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr mode_t kDataDirMode = 0700;
-
 std::string KeyOf(int nSlot) {
     return "Score" + std::to_string(nSlot + 1);
 }
@@ -21,25 +19,9 @@ bool IsCSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-void MakeDirectories(const std::string& strPath) {
-    for (std::size_t nSlash = strPath.find('/', 1); nSlash != std::string::npos;
-         nSlash = strPath.find('/', nSlash + 1))
-        mkdir(strPath.substr(0, nSlash).c_str(), kDataDirMode);
-}
-
 // A file we do not rewrite at all, however its modes look.
 bool IsLeftAlone(int nRead) {
     return nRead == CSafeFile::kNotRegular || nRead == CSafeFile::kTooLarge;
-}
-
-// What a read gives the table: a file too large for a settings file counts as far as
-// its whole lines go; one that could not be read gives nothing.
-std::string Usable(int nRead, std::string strBytes) {
-    if (nRead == CSafeFile::kTooLarge)
-        strBytes.resize(CIniText::WholeLines(strBytes).size());
-    else if (nRead != 0)
-        strBytes.clear();
-    return strBytes;
 }
 
 } // namespace
@@ -90,16 +72,16 @@ int CHighScores::Load() {
     std::string strBytes;
     int nRead = CSafeFile::Read(strPrimary, strBytes);
     const bool bLeftAlone = IsLeftAlone(nRead);
+    const std::string strUser = ::GetUserSettingsPath();
     if (bLeftAlone)
         Tell(strPrimary + " is " + CSafeFile::Describe(nRead) +
-             "; it is left as it is and the scores are saved in " + ::GetUserSettingsPath());
+             "; it is left as it is and the scores are saved in " + strUser);
     if (bLeftAlone || !CSafeFile::CanWrite(strPrimary)) {
-        const std::string strUser = ::GetUserSettingsPath();
         struct stat st;
         if (!strUser.empty() && stat(strUser.c_str(), &st) == 0)
             nRead = CSafeFile::Read(strUser, strBytes);
     }
-    const CIniText text(Usable(nRead, std::move(strBytes)));
+    const CIniText text(UsableSettingsText(nRead, std::move(strBytes)));
     for (int nSlot = 0; nSlot < kSlots; ++nSlot)
         m_anScore[nSlot] = ParseScore(text.Read(kSection, KeyOf(nSlot)));
     return 1;
@@ -118,12 +100,12 @@ int CHighScores::Save() {
             return 1;
         }
         strTarget = strUser;
-        MakeDirectories(strUser);
+        CSafeFile::MakeParentDirectories(strUser);
         std::string strUserBytes;
         const int nUser = CSafeFile::Read(strUser, strUserBytes);
         // The install's file, its other lines and comments, seeds the player's copy.
         if (nUser == CSafeFile::kMissing) {
-            strBytes = Usable(nRead, std::move(strBytes));
+            strBytes = UsableSettingsText(nRead, std::move(strBytes));
             nRead = 0;
         } else {
             strBytes = std::move(strUserBytes);

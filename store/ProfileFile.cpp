@@ -2,16 +2,21 @@
 
 #include "store/SafeFile.h"
 
+std::string UsableSettingsText(int nRead, std::string strBytes) {
+    if (nRead == CSafeFile::kTooLarge)
+        strBytes.resize(CIniText::WholeLines(strBytes).size());
+    else if (nRead != 0)
+        strBytes.clear();
+    return strBytes;
+}
+
 int CProfileFile::Read(const std::string& strSection, const std::string& strKey,
                        std::string& strValue) {
     std::lock_guard<std::recursive_mutex> hold(m_cs);
     strValue.clear();
     std::string strBytes;
     const int nRead = CSafeFile::Read(m_strPath, strBytes);
-    if (nRead == CSafeFile::kTooLarge)
-        strBytes.resize(CIniText::WholeLines(strBytes).size());
-    if (nRead == 0 || nRead == CSafeFile::kTooLarge)
-        strValue = CIniText(std::move(strBytes)).Read(strSection, strKey);
+    strValue = CIniText(UsableSettingsText(nRead, std::move(strBytes))).Read(strSection, strKey);
     return strValue.empty() ? -1 : 0;
 }
 

@@ -17,6 +17,11 @@
 #include "store/IniText.h"
 #include "store/SettingsPlace.h"
 
+// What a read of a settings file (CSafeFile::Read's result and bytes) gives to read
+// from: a file too large for a settings file counts as far as its whole lines go; one
+// that could not be read gives nothing.
+std::string UsableSettingsText(int nRead, std::string strBytes);
+
 class CProfileFile {
 public:
     static constexpr std::size_t kMaxValueBytes = CIniText::kMaxValueBytes;

@@ -33,11 +33,10 @@ public:
     CFd(const CFd&) = delete;
     CFd& operator=(const CFd&) = delete;
     int Get() const { return m_fd; }
-    // Closes now, for the result of close itself.
-    bool Close() {
-        const int fd = m_fd;
+    // Closes now: the file is synced and renamed by then, and its lock ends here.
+    void Close() {
+        close(m_fd);
         m_fd = -1;
-        return close(fd) == 0;
     }
 
 private:
@@ -178,13 +177,6 @@ void SyncDirectory(const std::string& strDir) {
     }
 }
 
-void MakeDirectories(const std::string& strDir) {
-    for (std::size_t nSlash = strDir.find('/', 1); nSlash != std::string::npos;
-         nSlash = strDir.find('/', nSlash + 1))
-        mkdir(strDir.substr(0, nSlash).c_str(), kDataDirMode);
-    mkdir(strDir.c_str(), kDataDirMode);
-}
-
 bool IsTempSuffix(std::string_view suffix) {
     if (suffix.size() != kTempSuffix)
         return false;
@@ -293,7 +285,7 @@ int RewriteInPlace(const std::string& strTarget, const std::string& strBytes) {
     // such a file can change at all.
     bool bUndo = false;
     if (!strUndo.empty()) {
-        MakeDirectories(DirectoryOf(strUndo));
+        CSafeFile::MakeParentDirectories(strUndo);
         std::string strRecord(kUndoMagic);
         strRecord += strAbsolute;
         strRecord += '\0';
@@ -410,4 +402,10 @@ std::string CSafeFile::ReadLinkTarget(const std::string& strPath) {
             return std::string(buffer.data(), static_cast<std::size_t>(nLength));
         buffer.resize(buffer.size() * 2);
     }
+}
+
+void CSafeFile::MakeParentDirectories(const std::string& strPath) {
+    for (std::size_t nSlash = strPath.find('/', 1); nSlash != std::string::npos;
+         nSlash = strPath.find('/', nSlash + 1))
+        mkdir(strPath.substr(0, nSlash).c_str(), kDataDirMode);
 }

@@ -36,6 +36,8 @@ public:
     // (link-resolved) regular file is writable, or, while nothing is there, its directory
     // takes new files.
     static bool CanWrite(const std::string& strPath);
+    // Makes every missing directory above the file, private to the player.
+    static void MakeParentDirectories(const std::string& strPath);
     // What a result other than 0 means, for a message.
     static std::string Describe(int nResult);
 
