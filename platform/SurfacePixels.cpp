@@ -49,17 +49,9 @@ void CSurfacePixels::Fill(const CIntRect& rc, uint32_t nPixel, const std::vector
 
 void CSurfacePixels::PutRun(int nRow, int nFirst, int nLast, uint32_t nPixel,
                             const std::vector<CIntRect>& clips) {
-    for (const CIntRect& rcClip : clips) {
-        if (nRow < rcClip.top || nRow >= rcClip.bottom)
-            continue;
-        const int nFrom = std::max(nFirst, rcClip.left) * m_nScale;
-        const int nTo = (std::min(nLast, rcClip.right - 1) + 1) * m_nScale;
-        if (nFrom >= nTo)
-            continue;
-        BeginDirect();
-        for (int y = nRow * m_nScale; y < (nRow + 1) * m_nScale; ++y)
-            std::fill(Row(y) + nFrom, Row(y) + nTo, nPixel);
-    }
+    // A client pixel is m_nScale device pixels square.
+    for (int y = nRow * m_nScale; y < (nRow + 1) * m_nScale; ++y)
+        PutDeviceRun(y, nFirst * m_nScale, (nLast + 1) * m_nScale - 1, nPixel, clips);
 }
 
 void CSurfacePixels::PutDeviceRun(int nRow, int nFirst, int nLast, uint32_t nPixel,
