@@ -10,6 +10,13 @@
 
 namespace {
 constexpr int kMenuIconSize = 16;
+// The largest rendition handed to the window manager, in logical pixels. Title bars, task
+// bars and window switchers draw a window's own icon at 16 to 64; larger pictures come from the
+// icon theme, where the package installs every size under the desktop file's name. The
+// two large renditions would cost a game more than a megabyte and a half: their decoded
+// pixels, the window manager's copy of them at 8 bytes a pixel, and the X pixmap GDK
+// makes of the largest.
+constexpr int kLargestWindowIcon = 64;
 } // namespace
 
 CWindowCaption::CWindowCaption(GtkWidget* pWindow, const std::string& strTitle, bool bWindowMenu,
@@ -70,7 +77,7 @@ void CWindowCaption::ShowIcons(const CWindowIcon* pSmallIcon, const CWindowIcon*
 }
 
 void CWindowCaption::HandBigIcon() {
-    std::vector<GdkPixbuf*> images = m_pBigIcon->GetImages();
+    std::vector<GdkPixbuf*> images = m_pBigIcon->GetImages(kLargestWindowIcon * gtk_widget_get_scale_factor(m_pWindow));
     GList* pList = nullptr;
     for (GdkPixbuf* pImage : images) {
         pList = g_list_append(pList, pImage);

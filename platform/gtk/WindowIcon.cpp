@@ -60,10 +60,13 @@ GdkPixbuf* CWindowIcon::Decoded(CRendition& rendition) const {
     return rendition.m_pImage;
 }
 
-std::vector<GdkPixbuf*> CWindowIcon::GetImages() const {
+std::vector<GdkPixbuf*> CWindowIcon::GetImages(int nLargest) const {
     std::lock_guard<std::mutex> hold(m_cs);
     std::vector<GdkPixbuf*> images;
     for (CRendition& rendition : m_Renditions) {
+        if (rendition.m_png.m_nSize > nLargest && !images.empty()) {
+            break;
+        }
         // A rendition that does not decode is skipped; the others still serve.
         if (GdkPixbuf* pImage = Decoded(rendition)) {
             images.push_back(pImage);

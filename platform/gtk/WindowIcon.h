@@ -20,8 +20,9 @@ public:
     // otherwise the next larger one scaled down. Owned by the icon; null when no
     // rendition decodes.
     _GdkPixbuf* GetImage(int nPixels) const;
-    // Every rendition that decodes, smallest first.
-    std::vector<_GdkPixbuf*> GetImages() const;
+    // Every rendition of at most nLargest pixels that decodes, smallest first; the
+    // smallest rendition alone when none is that small.
+    std::vector<_GdkPixbuf*> GetImages(int nLargest) const;
     // Shows the icon in a GtkImage at nSize logical pixels, sharp at pWindow's scale.
     void ShowIn(_GtkWidget* pImage, int nSize, _GtkWidget* pWindow) const;
 

@@ -105,12 +105,28 @@ def play_five(game, pulls=AIMED_PULLS):
     return score_text, int(m.group(1)), shown_at
 
 
+def window_icon_sizes(game):
+    """The sizes of the renditions in the window's _NET_WM_ICON, in order."""
+    out = run(["xprop", "-id", game.wid, "-notype", "32c", "_NET_WM_ICON"])
+    if "=" not in out:
+        return []
+    values = [int(v) for v in out.split("=", 1)[1].replace(",", " ").split()]
+    sizes, at = [], 0
+    while at + 1 < len(values):
+        sizes.append(values[at])
+        at += 2 + values[at] * values[at + 1]
+    return sizes
+
+
 def scenario_round(game):
     """A whole game: title screen, five shots, the result, the title again, Escape."""
     game.start()
     # Desktops match the window to org.tolvesk.Tolvesk.desktop by its class.
     wm_class = run(["xprop", "-id", game.wid, "WM_CLASS"])
     check('"org.tolvesk.Tolvesk", "org.tolvesk.Tolvesk"' in wm_class, "window class: " + wm_class)
+    # The window manager gets the icon's renditions up to 64 pixels, once the window is up.
+    check(wait_for(lambda: window_icon_sizes(game), 5, "the window's icon") == [16, 24, 32, 48, 64],
+          "window icon sizes: %s" % window_icon_sizes(game))
     check_title_screen(game, 150)
     start_game(game)
     score_text, score, shown_at = play_five(game)
@@ -352,6 +368,9 @@ def scenario_hidpi(game):
     check(mixed > 100, "the title looks stretched (%d mixed 2 x 2 blocks)" % mixed)
     title_strip = (x0 + 8, y0 + 8, x0 + 40, y1 - 8)
     check(pic.share_of(TITLE_FILL, title_strip) > 0.9, "no title box at 2x")
+    # The window manager's icon sizes are device pixels: twice as many at 2x.
+    check(wait_for(lambda: window_icon_sizes(game), 5, "the window's icon") ==
+          [16, 24, 32, 48, 64, 128], "window icon sizes at 2x: %s" % window_icon_sizes(game))
     # The mouse still speaks in client pixels: Start, clicked at its place on the screen,
     # starts a game.
     game.click_control("start")
