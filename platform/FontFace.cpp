@@ -1,6 +1,28 @@
 #include "platform/FontFace.h"
 
+#include <fontconfig/fontconfig.h>
+
+#include <mutex>
+#include <thread>
+
 namespace {
+
+// The helper reading the configuration, until someone waits for it; a run that ends
+// without waiting (no display, say) still lets it finish.
+struct SLoader {
+    std::mutex cs;
+    std::thread thread;
+    ~SLoader() {
+        if (thread.joinable()) {
+            thread.join();
+        }
+    }
+} s_Loader;
+
+void LoadFontConfiguration() {
+    static std::once_flag s_once;
+    std::call_once(s_once, [] { FcInit(); });
+}
 
 struct SFaceMapping {
     const char* pszAsked;
@@ -19,4 +41,23 @@ std::string MapFontFace(const std::string& strFace) {
             return mapping.pszInstalled;
     }
     return strFace;
+}
+
+void StartLoadingFontConfiguration() {
+    std::lock_guard<std::mutex> hold(s_Loader.cs);
+    if (!s_Loader.thread.joinable()) {
+        s_Loader.thread = std::thread(LoadFontConfiguration);
+    }
+}
+
+void WaitForFontConfiguration() {
+    std::thread loader;
+    {
+        std::lock_guard<std::mutex> hold(s_Loader.cs);
+        loader = std::move(s_Loader.thread);
+    }
+    if (loader.joinable()) {
+        loader.join();
+    }
+    LoadFontConfiguration();
 }

@@ -1,11 +1,9 @@
 #include "platform/PaintDevice.h"
 
-#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 #include <utility>
 
 #include "platform/Colour.h"
@@ -30,15 +28,6 @@ PangoFontDescription* DescribeFont(const std::string& strFamily, int nEmHeight) 
     return pDescription;
 }
 
-// Pango would load the font configuration on a helper thread of its own and hand it
-// over with locks no thread checker can see. Loading it here first, once, on the thread
-// that makes the first device, keeps the configuration itself out of that hand-over;
-// the helpers still match and sort font sets.
-void LoadFontConfiguration() {
-    static std::once_flag s_once;
-    std::call_once(s_once, [] { FcInit(); });
-}
-
 } // namespace
 
 CPaintDevice::CPaintDevice(int nWidth, int nHeight, int nScale)
@@ -56,7 +45,11 @@ CPaintDevice::CPaintDevice(cairo_surface_t* pSurface, int nWidth, int nHeight, i
     m_ClipRects.assign(1, CIntRect{0, 0, m_nWidth, m_nHeight});
     cairo_set_antialias(m_pCairo, CAIRO_ANTIALIAS_NONE);
 
-    LoadFontConfiguration();
+    // Pango would load the font configuration on a helper thread of its own and hand it
+    // over with locks no thread checker can see; loaded before the first font map, the
+    // configuration itself stays out of that hand-over (the helpers still match and sort
+    // font sets).
+    WaitForFontConfiguration();
     // A font map of the device's own: Pango's shared one belongs to whichever thread
     // asked first, and a device may be made on one thread and painted on another.
     m_pFontMap = pango_cairo_font_map_new();

@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/FontFace.h"
+
 namespace {
 CWindowApp* s_pApp = nullptr;
 } // namespace
@@ -20,6 +22,8 @@ int CWindowApp::Run(int argc, char** argv, const char* pszDesktopId) {
     // The same name on X11 (WM_CLASS) and Wayland (app id) lets a desktop find the
     // program's .desktop file and icon for its window.
     g_set_prgname(pszDesktopId);
+    // Read while the toolkit starts; the first window waits for it before it is shown.
+    StartLoadingFontConfiguration();
     // Without a display the program still loads and saves its table; the window simply
     // cannot be made, which DoModal reports to InitInstance.
     gtk_init_check(&argc, &argv);

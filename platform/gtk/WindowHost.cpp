@@ -1,5 +1,6 @@
 #include "platform/gtk/WindowHost.h"
 
+#include "platform/FontFace.h"
 #include "platform/WindowResources.h"
 #include "platform/WindowTemplate.h"
 #include "platform/gtk/WindowDataExchange.h"
@@ -44,6 +45,8 @@ int CWindowHost::DoModal() {
     }
     m_pImpl->m_pControls->GrabDefault();
     m_pImpl->RefreshIcons();
+    // Showing the window lays out its text.
+    WaitForFontConfiguration();
     gtk_widget_show_all(m_pImpl->m_pWindow);
     gtk_window_present(GTK_WINDOW(m_pImpl->m_pWindow));
 
