@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "store/HighScores.h"
+#include "store/IniText.h"
 #include "store/ProfileFile.h"
 #include "store/SafeFile.h"
 
@@ -55,25 +56,9 @@ std::string ReadAll(const std::string& strPath) {
     return strBytes;
 }
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 // What a reader makes of a value as written.
 std::string AsRead(std::string_view text) {
-    text = Trim(text);
-    if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') &&
-        text.back() == text.front())
-        text = text.substr(1, text.size() - 2);
-    return std::string(text.substr(0, CProfileFile::kMaxValueBytes));
+    return std::string(CIniText::EntryValue(text).substr(0, CProfileFile::kMaxValueBytes));
 }
 
 // Up to nMax bytes of the input from nAt on, without the characters in pszNot and without
@@ -85,7 +70,7 @@ std::string Draw(std::string_view input, std::size_t nAt, std::size_t nMax, cons
             continue;
         strText += input[i];
     }
-    return std::string(Trim(strText));
+    return std::string(CIniText::Trim(strText));
 }
 
 std::string OtherFiles() {

@@ -28,21 +28,6 @@ bool IsLineEnd(char c) {
     return c == '\r' || c == '\n';
 }
 
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-std::string_view Unquote(std::string_view text) {
-    if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') &&
-        text.back() == text.front())
-        return text.substr(1, text.size() - 2);
-    return text;
-}
-
 bool SameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;
@@ -83,19 +68,20 @@ std::vector<SLine> SplitLines(std::string_view bytes) {
 
 SParsed ParseLine(std::string_view bytes, const SLine& line) {
     SParsed parsed;
-    const std::string_view text = Trim(bytes.substr(line.nBegin, line.nEnd - line.nBegin));
+    const std::string_view text =
+        CIniText::Trim(bytes.substr(line.nBegin, line.nEnd - line.nBegin));
     if (text.empty() || text.front() == ';')
         return parsed;
     if (text.front() == '[') {
         parsed.eKind = ELine::Section;
-        parsed.name = Trim(text.substr(1, text.find(']') - 1));
+        parsed.name = CIniText::Trim(text.substr(1, text.find(']') - 1));
         return parsed;
     }
     parsed.eKind = ELine::Entry;
     const std::size_t nEquals = text.find('=');
-    parsed.name = Trim(text.substr(0, nEquals));
+    parsed.name = CIniText::Trim(text.substr(0, nEquals));
     if (nEquals != std::string_view::npos)
-        parsed.value = Unquote(Trim(text.substr(nEquals + 1)));
+        parsed.value = CIniText::EntryValue(text.substr(nEquals + 1));
     return parsed;
 }
 
@@ -131,7 +117,7 @@ SLocation Locate(std::string_view bytes, const std::vector<SLine>& lines, std::s
             where.value = parsed.value;
             break;
         }
-        if (!Trim(bytes.substr(lines[i].nBegin, lines[i].nEnd - lines[i].nBegin)).empty())
+        if (!CIniText::Trim(bytes.substr(lines[i].nBegin, lines[i].nEnd - lines[i].nBegin)).empty())
             where.nLastText = static_cast<long>(i);
     }
     return where;
@@ -151,6 +137,22 @@ void EndLastLine(std::string& strBytes, std::string_view eol) {
 }
 
 } // namespace
+
+std::string_view CIniText::Trim(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::string_view CIniText::EntryValue(std::string_view text) {
+    text = Trim(text);
+    if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') &&
+        text.back() == text.front())
+        return text.substr(1, text.size() - 2);
+    return text;
+}
 
 std::string CIniText::Read(std::string_view section, std::string_view key) const {
     const SLocation where = Locate(m_strBytes, SplitLines(m_strBytes), section, key);

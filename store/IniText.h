@@ -44,6 +44,12 @@ public:
     // Sets the entry's text as it is.
     void Set(std::string_view section, std::string_view key, std::string_view text);
 
+    // The text without its blanks (space, tab) at both ends, which do not count.
+    static std::string_view Trim(std::string_view text);
+    // An entry's value as Read takes it from the text after "=": trimmed, with one pair
+    // of matching quotes taken off (before Read cuts it to kMaxValueBytes).
+    static std::string_view EntryValue(std::string_view text);
+
     // The bytes up to the last line ending: a file cut short must not give the half of
     // its last line as a whole one.
     static std::string_view WholeLines(std::string_view bytes);
