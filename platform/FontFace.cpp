@@ -11,6 +11,7 @@ namespace {
 // without waiting (no display, say) still lets it finish.
 struct SLoader {
     std::mutex cs;
+    bool bStarted = false; // a helper was started, or someone read it in place
     std::thread thread;
     ~SLoader() {
         if (thread.joinable()) {
@@ -45,7 +46,8 @@ std::string MapFontFace(const std::string& strFace) {
 
 void StartLoadingFontConfiguration() {
     std::lock_guard<std::mutex> hold(s_Loader.cs);
-    if (!s_Loader.thread.joinable()) {
+    if (!s_Loader.bStarted) {
+        s_Loader.bStarted = true;
         s_Loader.thread = std::thread(LoadFontConfiguration);
     }
 }
@@ -54,6 +56,7 @@ void WaitForFontConfiguration() {
     std::thread loader;
     {
         std::lock_guard<std::mutex> hold(s_Loader.cs);
+        s_Loader.bStarted = true;
         loader = std::move(s_Loader.thread);
     }
     if (loader.joinable()) {
