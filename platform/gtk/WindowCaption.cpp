@@ -17,16 +17,37 @@ constexpr int kMenuIconSize = 16;
 // pixels, the window manager's copy of them at 8 bytes a pixel, and the X pixmap GDK
 // makes of the largest.
 constexpr int kLargestWindowIcon = 64;
+
+// The header bar's own title labels are made with the bar, before it is in the window,
+// and lay out their first text in the desktop's default face: the window's first sizing
+// then loads that face and shapes a sample paragraph in it for a width in characters,
+// which nothing ever shows. A title made once the bar is in the window starts in the
+// window's face; it is set up as the bar sets up its own (title style, one line, ellipsis,
+// at least five characters wide), so the caption looks the same.
+GtkWidget* MakeTitle(const std::string& strTitle) {
+    constexpr int kLeastTitleChars = 5;
+    GtkWidget* pTitle = gtk_label_new(strTitle.c_str());
+    gtk_style_context_add_class(gtk_widget_get_style_context(pTitle), GTK_STYLE_CLASS_TITLE);
+    gtk_label_set_line_wrap(GTK_LABEL(pTitle), FALSE);
+    gtk_label_set_single_line_mode(GTK_LABEL(pTitle), TRUE);
+    gtk_label_set_ellipsize(GTK_LABEL(pTitle), PANGO_ELLIPSIZE_END);
+    gtk_label_set_width_chars(GTK_LABEL(pTitle), kLeastTitleChars);
+    gtk_widget_set_valign(pTitle, GTK_ALIGN_CENTER);
+    gtk_widget_show(pTitle);
+    return pTitle;
+}
 } // namespace
 
 CWindowCaption::CWindowCaption(GtkWidget* pWindow, const std::string& strTitle, bool bWindowMenu,
                                CWindowMenu::FCommand fnCommand)
     : m_pWindow(pWindow) {
     m_pHeader = gtk_header_bar_new();
+    // The window takes its title (for the window manager and screen readers) from the bar.
     gtk_header_bar_set_title(GTK_HEADER_BAR(m_pHeader), strTitle.c_str());
     gtk_header_bar_set_show_close_button(GTK_HEADER_BAR(m_pHeader), TRUE);
     gtk_header_bar_set_decoration_layout(GTK_HEADER_BAR(m_pHeader), ":close");
     gtk_window_set_titlebar(GTK_WINDOW(m_pWindow), m_pHeader);
+    gtk_header_bar_set_custom_title(GTK_HEADER_BAR(m_pHeader), MakeTitle(strTitle));
     SetCloseIconFromFile(m_pHeader);
     // The caption makes its buttons anew when it is realised.
     g_signal_connect_after(m_pHeader, "realize", G_CALLBACK(SetCloseIconFromFile), nullptr);
