@@ -98,7 +98,8 @@ void CWindowCaption::ShowIcons(const CWindowIcon* pSmallIcon, const CWindowIcon*
 }
 
 void CWindowCaption::HandBigIcon() {
-    std::vector<GdkPixbuf*> images = m_pBigIcon->GetImages(kLargestWindowIcon * gtk_widget_get_scale_factor(m_pWindow));
+    std::vector<GdkPixbuf*> images =
+        m_pBigIcon->GetImages(kLargestWindowIcon * gtk_widget_get_scale_factor(m_pWindow));
     GList* pList = nullptr;
     for (GdkPixbuf* pImage : images) {
         pList = g_list_append(pList, pImage);
