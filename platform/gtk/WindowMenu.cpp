@@ -10,23 +10,43 @@ constexpr char kCommandKey[] = "tolvesk-command";
 } // namespace
 
 CWindowMenu::CWindowMenu(GtkWidget* pWindow, FCommand fnCommand)
-    : m_pMenu(gtk_menu_new()), m_fnCommand(std::move(fnCommand)) {
-    gtk_menu_attach_to_widget(GTK_MENU(m_pMenu), pWindow, nullptr);
+    : m_pWindow(pWindow), m_fnCommand(std::move(fnCommand)) {}
+
+void CWindowMenu::AppendSeparator() {
+    m_entries.push_back(SEntry{0, std::string()});
+    if (m_pMenu != nullptr) {
+        AddEntry(m_entries.back());
+    }
+}
+
+void CWindowMenu::AppendItem(int nCommand, const std::string& strText) {
+    m_entries.push_back(SEntry{nCommand, strText});
+    if (m_pMenu != nullptr) {
+        AddEntry(m_entries.back());
+    }
+}
+
+void CWindowMenu::Build() {
+    m_pMenu = gtk_menu_new();
+    gtk_menu_attach_to_widget(GTK_MENU(m_pMenu), m_pWindow, nullptr);
     GtkWidget* pClose =
         gtk_menu_item_new_with_mnemonic(ToMnemonic(LoadString(kStringMenuClose)).c_str());
     gtk_accel_label_set_accel(GTK_ACCEL_LABEL(gtk_bin_get_child(GTK_BIN(pClose))), GDK_KEY_F4,
                               GDK_MOD1_MASK);
     Append(pClose, kCommandClose);
+    for (const SEntry& entry : m_entries) {
+        AddEntry(entry);
+    }
 }
 
-void CWindowMenu::AppendSeparator() {
-    GtkWidget* pItem = gtk_separator_menu_item_new();
-    gtk_widget_show(pItem);
-    gtk_menu_shell_append(GTK_MENU_SHELL(m_pMenu), pItem);
-}
-
-void CWindowMenu::AppendItem(int nCommand, const std::string& strText) {
-    Append(gtk_menu_item_new_with_mnemonic(ToMnemonic(strText).c_str()), nCommand);
+void CWindowMenu::AddEntry(const SEntry& entry) {
+    if (entry.strText.empty()) {
+        GtkWidget* pItem = gtk_separator_menu_item_new();
+        gtk_widget_show(pItem);
+        gtk_menu_shell_append(GTK_MENU_SHELL(m_pMenu), pItem);
+    } else {
+        Append(gtk_menu_item_new_with_mnemonic(ToMnemonic(entry.strText).c_str()), entry.nCommand);
+    }
 }
 
 void CWindowMenu::Append(GtkWidget* pItem, int nCommand) {
@@ -42,6 +62,9 @@ void CWindowMenu::OnActivate(GtkWidget* pItem, void* pData) {
 }
 
 void CWindowMenu::Popup(GtkWidget* pAnchor, GdkEvent* pEvent) {
+    if (m_pMenu == nullptr) {
+        Build();
+    }
     gtk_menu_popup_at_widget(GTK_MENU(m_pMenu), pAnchor, GDK_GRAVITY_SOUTH_WEST,
                              GDK_GRAVITY_NORTH_WEST, pEvent);
     gtk_menu_shell_select_first(GTK_MENU_SHELL(m_pMenu), FALSE);

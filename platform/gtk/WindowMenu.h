@@ -1,10 +1,13 @@
 // A window's menu, the one behind the icon at the left of its caption: the standard
 // Close entry, then whatever the window appends. Choosing an entry passes its command to
-// the window.
+// the window. The menu's widgets are made when it is first opened: made with the window,
+// they would be styled and sized before the window's first frame, for a menu that most
+// games never open.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <vector>
 
 struct _GtkWidget;
 union _GdkEvent;
@@ -26,9 +29,18 @@ public:
     void Popup(_GtkWidget* pAnchor, _GdkEvent* pEvent);
 
 private:
+    struct SEntry {
+        int nCommand;
+        std::string strText; // empty for a separator
+    };
+
+    void Build();
+    void AddEntry(const SEntry& entry);
     void Append(_GtkWidget* pItem, int nCommand);
     static void OnActivate(_GtkWidget* pItem, void* pData);
 
-    _GtkWidget* m_pMenu;
+    _GtkWidget* m_pWindow;
+    _GtkWidget* m_pMenu = nullptr; // made on first opening
+    std::vector<SEntry> m_entries;
     FCommand m_fnCommand;
 };
