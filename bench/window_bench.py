@@ -6,7 +6,10 @@ display, alternately, pair by pair, so drift on a shared machine lands on both s
 each ratio. The display is never reset and one discarded pair primes it first (the first
 GTK program on a fresh server pays a one-off probe). Printed, never asserted:
 - start-up to the first painted frame: from the launch to the server's DAMAGE event that
-  completed a black block of the play area's size on the program's window;
+  completed a black block of the play area's size on the program's window; measured in
+  pairs of their own, the two launches back to back and their order alternating pair by
+  pair, so that what the machine did just before a launch (idling through a bare
+  window's time, or playing a game) falls on both sides alike;
 - CPU use of the game's process over 10 s of a game with shots, as a fraction of one core,
   and the period between the window's updates on the screen in that time;
 - peak memory (resident set) over the whole run: a whole game for the game, the same
@@ -53,6 +56,23 @@ def first_frame(session, watch, exe, layout, args=()):
     finally:
         watch.forget()
     return game, ms
+
+
+def startup_pairs(session, watch, programs, layout, pairs):
+    """Launches the game and the bare window back to back, pairs times, the first of each
+    pair alternating, and closes each at its first frame. programs maps "game" and "bare"
+    to their (path, arguments). Gives the milliseconds of each side, pair by pair."""
+    times = {"game": [], "bare": []}
+    for pair in range(pairs):
+        order = ["game", "bare"] if pair % 2 == 0 else ["bare", "game"]
+        for side in order:
+            exe, exe_args = programs[side]
+            program, ms = first_frame(session, watch, exe, layout, exe_args)
+            program.close()
+            times[side].append(ms)
+        print("start-up pair %d (%s first): %d / %d ms" %
+              (pair + 1, order[0], times["game"][-1], times["bare"][-1]), flush=True)
+    return times["game"], times["bare"]
 
 
 def play_with_shots(game, watch, seconds):
@@ -159,7 +179,10 @@ def main():
     parser.add_argument("--bare", required=True, help="the bare GTK window")
     parser.add_argument("--scenes", required=True, help="tolvesk_scenes, for the layout")
     parser.add_argument("--gameloop", required=True, help="the game loop benchmark")
-    parser.add_argument("--repetitions", type=int, default=5)
+    parser.add_argument("--repetitions", type=int, default=5,
+                        help="pairs of a whole game beside a bare window")
+    parser.add_argument("--startups", type=int, default=12,
+                        help="pairs of launches for the start-up figure")
     args = parser.parse_args()
 
     layout = read_layout(args.scenes)
@@ -171,7 +194,7 @@ def main():
         watch = FrameWatch(session, layout)
         for rep in range(args.repetitions + 1):
             priming = rep == 0
-            game, game_ms = first_frame(session, watch, args.game, layout)
+            game, _ = first_frame(session, watch, args.game, layout)
             began = time.monotonic()
             game.wait_shown()
             cpu = None
@@ -182,16 +205,19 @@ def main():
             game_mib, exit_ms = end(game, lambda: game.key("Escape"))
             lived = time.monotonic() - began
 
-            bare, bare_ms = first_frame(session, watch, args.bare, layout, bare_args)
+            bare, _ = first_frame(session, watch, args.bare, layout, bare_args)
             time.sleep(lived if not priming else 0.5)
             bare_mib, _ = end(bare, bare.proc.terminate)
             if priming:
                 continue
-            for key, value in (("game_ms", game_ms), ("bare_ms", bare_ms), ("game_mib", game_mib),
-                               ("bare_mib", bare_mib), ("cpu", cpu), ("exit_ms", exit_ms)):
+            for key, value in (("game_mib", game_mib), ("bare_mib", bare_mib), ("cpu", cpu),
+                               ("exit_ms", exit_ms)):
                 figures[key].append(value)
-            print("pair %d: first frame %d / %d ms, peak %.1f / %.1f MiB, CPU %.3f" %
-                  (rep, game_ms, bare_ms, game_mib, bare_mib, cpu), flush=True)
+            print("pair %d: peak %.1f / %.1f MiB, CPU %.3f" %
+                  (rep, game_mib, bare_mib, cpu), flush=True)
+        figures["game_ms"], figures["bare_ms"] = startup_pairs(
+            session, watch, {"game": (args.game, ()), "bare": (args.bare, bare_args)}, layout,
+            args.startups)
         window_passes = pass_periods(session, watch, args.game, layout, CPU_SAMPLE_S)
         watch.close()
     headless = headless_periods(args.gameloop)
