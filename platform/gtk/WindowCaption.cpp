@@ -20,18 +20,17 @@ constexpr int kLargestWindowIcon = 64;
 
 // The header bar's own title labels are made with the bar, before it is in the window,
 // and lay out their first text in the desktop's default face: the window's first sizing
-// then loads that face and shapes a sample paragraph in it for a width in characters,
-// which nothing ever shows. A title made once the bar is in the window starts in the
-// window's face; it is set up as the bar sets up its own (title style, one line, ellipsis,
-// at least five characters wide), so the caption looks the same.
+// then loads that face for a label nobody sees. A title made once the bar is in the window
+// starts in the window's face. It is set up as the bar sets up its own (title style, one
+// line, ellipsis) but asks for no least width in characters: measuring a character means
+// shaping a sample paragraph at every sizing, and the caption of a window of fixed size
+// is wider than its title anyway, so the title sits and looks the same.
 GtkWidget* MakeTitle(const std::string& strTitle) {
-    constexpr int kLeastTitleChars = 5;
     GtkWidget* pTitle = gtk_label_new(strTitle.c_str());
     gtk_style_context_add_class(gtk_widget_get_style_context(pTitle), GTK_STYLE_CLASS_TITLE);
     gtk_label_set_line_wrap(GTK_LABEL(pTitle), FALSE);
     gtk_label_set_single_line_mode(GTK_LABEL(pTitle), TRUE);
     gtk_label_set_ellipsize(GTK_LABEL(pTitle), PANGO_ELLIPSIZE_END);
-    gtk_label_set_width_chars(GTK_LABEL(pTitle), kLeastTitleChars);
     gtk_widget_set_valign(pTitle, GTK_ALIGN_CENTER);
     gtk_widget_show(pTitle);
     return pTitle;
