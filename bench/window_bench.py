@@ -181,7 +181,7 @@ def main():
     parser.add_argument("--gameloop", required=True, help="the game loop benchmark")
     parser.add_argument("--repetitions", type=int, default=5,
                         help="pairs of a whole game beside a bare window")
-    parser.add_argument("--startups", type=int, default=12,
+    parser.add_argument("--startups", type=int, default=20,
                         help="pairs of launches for the start-up figure")
     args = parser.parse_args()
 
