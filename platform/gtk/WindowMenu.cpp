@@ -13,14 +13,14 @@ CWindowMenu::CWindowMenu(GtkWidget* pWindow, FCommand fnCommand)
     : m_pWindow(pWindow), m_fnCommand(std::move(fnCommand)) {}
 
 void CWindowMenu::AppendSeparator() {
-    m_entries.push_back(SEntry{0, std::string()});
+    m_entries.push_back(SEntry{true, 0, std::string()});
     if (m_pMenu != nullptr) {
         AddEntry(m_entries.back());
     }
 }
 
 void CWindowMenu::AppendItem(int nCommand, const std::string& strText) {
-    m_entries.push_back(SEntry{nCommand, strText});
+    m_entries.push_back(SEntry{false, nCommand, strText});
     if (m_pMenu != nullptr) {
         AddEntry(m_entries.back());
     }
@@ -40,7 +40,7 @@ void CWindowMenu::Build() {
 }
 
 void CWindowMenu::AddEntry(const SEntry& entry) {
-    if (entry.strText.empty()) {
+    if (entry.bSeparator) {
         GtkWidget* pItem = gtk_separator_menu_item_new();
         gtk_widget_show(pItem);
         gtk_menu_shell_append(GTK_MENU_SHELL(m_pMenu), pItem);

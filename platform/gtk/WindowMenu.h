@@ -30,8 +30,9 @@ public:
 
 private:
     struct SEntry {
+        bool bSeparator;
         int nCommand;
-        std::string strText; // empty for a separator
+        std::string strText;
     };
 
     void Build();
