@@ -7,13 +7,16 @@ each ratio. The display is never reset and one discarded pair primes it first (t
 GTK program on a fresh server pays a one-off probe). Printed, never asserted:
 - start-up to the first painted frame: from the launch to the server's DAMAGE event that
   completed a black block of the play area's size on the program's window; measured in
-  pairs of their own, the two launches back to back and their order alternating pair by
-  pair, so that what the machine did just before a launch (idling through a bare
-  window's time, or playing a game) falls on both sides alike;
+  rounds of their own, the game, the bare window and the text window (below) launched
+  back to back in every order in turn, so that what the machine did just before a launch
+  falls on every side alike;
 - CPU use of the game's process over 10 s of a game with shots, as a fraction of one core,
   and the period between the window's updates on the screen in that time;
 - peak memory (resident set) over the whole run: a whole game for the game, the same
   length of time for the bare window;
+- beside start-up and memory, a second yardstick: the bare window showing text as the
+  game does (tolvesk_text_window: a label and two painted lines in the game's faces),
+  which tells how much of each figure the text alone brings;
 - the exit latency: from Escape to the process's end;
 - the game loop's pass period in the real window (step, invalidation, end test, 10 ms
   sleep): the times at which the worker thread starts its sleeps, seen by strace on that
@@ -24,6 +27,7 @@ A run that cannot measure fails.
 """
 
 import argparse
+import itertools
 import json
 import os
 import signal
@@ -58,21 +62,25 @@ def first_frame(session, watch, exe, layout, args=()):
     return game, ms
 
 
-def startup_pairs(session, watch, programs, layout, pairs):
-    """Launches the game and the bare window back to back, pairs times, the first of each
-    pair alternating, and closes each at its first frame. programs maps "game" and "bare"
-    to their (path, arguments). Gives the milliseconds of each side, pair by pair."""
-    times = {"game": [], "bare": []}
-    for pair in range(pairs):
-        order = ["game", "bare"] if pair % 2 == 0 else ["bare", "game"]
+def startup_rounds(session, watch, programs, layout, rounds):
+    """Launches each program in turn, back to back, rounds times, and closes each at its
+    first frame. The order runs through every permutation in turn, so each program comes
+    before and after each other one equally often. programs maps a side's name to its
+    (path, arguments). Gives the milliseconds of each side, round by round."""
+    sides = list(programs)
+    orders = list(itertools.permutations(sides))
+    times = {side: [] for side in sides}
+    for turn in range(rounds):
+        order = orders[turn % len(orders)]
         for side in order:
             exe, exe_args = programs[side]
             program, ms = first_frame(session, watch, exe, layout, exe_args)
             program.close()
             times[side].append(ms)
-        print("start-up pair %d (%s first): %d / %d ms" %
-              (pair + 1, order[0], times["game"][-1], times["bare"][-1]), flush=True)
-    return times["game"], times["bare"]
+        print("start-up round %d (%s first): %s ms" %
+              (turn + 1, order[0], " / ".join("%d" % times[side][-1] for side in sides)),
+              flush=True)
+    return times
 
 
 def play_with_shots(game, watch, seconds):
@@ -177,18 +185,20 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--game", required=True)
     parser.add_argument("--bare", required=True, help="the bare GTK window")
+    parser.add_argument("--text", required=True, help="the bare window showing text")
     parser.add_argument("--scenes", required=True, help="tolvesk_scenes, for the layout")
     parser.add_argument("--gameloop", required=True, help="the game loop benchmark")
     parser.add_argument("--repetitions", type=int, default=5,
                         help="pairs of a whole game beside a bare window")
-    parser.add_argument("--startups", type=int, default=20,
-                        help="pairs of launches for the start-up figure")
+    parser.add_argument("--startups", type=int, default=24,
+                        help="rounds of launches (game, bare window, text window) for start-up")
     args = parser.parse_args()
 
     layout = read_layout(args.scenes)
     client = layout["client"]
     bare_args = [str(client.width), str(client.height)]
-    figures = {key: [] for key in ("game_ms", "bare_ms", "game_mib", "bare_mib", "cpu", "exit_ms")}
+    figures = {key: [] for key in ("game_ms", "bare_ms", "text_ms", "game_mib", "bare_mib",
+                                   "text_mib", "cpu", "exit_ms")}
     periods = []
     with Session() as session:
         watch = FrameWatch(session, layout)
@@ -205,19 +215,25 @@ def main():
             game_mib, exit_ms = end(game, lambda: game.key("Escape"))
             lived = time.monotonic() - began
 
-            bare, _ = first_frame(session, watch, args.bare, layout, bare_args)
-            time.sleep(lived if not priming else 0.5)
-            bare_mib, _ = end(bare, bare.proc.terminate)
+            yardsticks = []
+            for exe in (args.bare, args.text):
+                window, _ = first_frame(session, watch, exe, layout, bare_args)
+                time.sleep(lived if not priming else 0.5)
+                yardsticks.append(end(window, window.proc.terminate)[0])
             if priming:
                 continue
-            for key, value in (("game_mib", game_mib), ("bare_mib", bare_mib), ("cpu", cpu),
-                               ("exit_ms", exit_ms)):
+            bare_mib, text_mib = yardsticks
+            for key, value in (("game_mib", game_mib), ("bare_mib", bare_mib),
+                               ("text_mib", text_mib), ("cpu", cpu), ("exit_ms", exit_ms)):
                 figures[key].append(value)
-            print("pair %d: peak %.1f / %.1f MiB, CPU %.3f" %
-                  (rep, game_mib, bare_mib, cpu), flush=True)
-        figures["game_ms"], figures["bare_ms"] = startup_pairs(
-            session, watch, {"game": (args.game, ()), "bare": (args.bare, bare_args)}, layout,
-            args.startups)
+            print("pair %d: peak %.1f / %.1f MiB (text window %.1f), CPU %.3f" %
+                  (rep, game_mib, bare_mib, text_mib, cpu), flush=True)
+        launches = startup_rounds(session, watch, {"game": (args.game, ()),
+                                                   "bare": (args.bare, bare_args),
+                                                   "text": (args.text, bare_args)},
+                                  layout, args.startups)
+        for side in launches:
+            figures[side + "_ms"] = launches[side]
         window_passes = pass_periods(session, watch, args.game, layout, CPU_SAMPLE_S)
         watch.close()
     headless = headless_periods(args.gameloop)
@@ -232,6 +248,15 @@ def main():
         ratios = [x / y for x, y in zip(figures[game_key], figures[bare_key])]
         print("%-34s %5.1f/%5.1f %5.1f/%5.1f %5.2f/%5.2f  (%s; ratio of each pair)" %
               (what, g[0], g[1], b[0], b[1], min(ratios), statistics.median(ratios), unit))
+    # The second yardstick: what text alone brings, and the game beside it.
+    for what, key, unit in (("start-up, bare window with text", "ms", "ms"),
+                            ("peak memory, bare window with text", "mib", "MiB")):
+        text, bare, game = (figures[side + "_" + key] for side in ("text", "bare", "game"))
+        text_ratios = [t / b for t, b in zip(text, bare)]
+        game_ratios = [g / t for g, t in zip(game, text)]
+        print("%-34s %5.1f/%5.1f  %s; ÷ bare window %.2f/%.2f, game ÷ it %.2f/%.2f" %
+              (what, *summary(text), unit, min(text_ratios), statistics.median(text_ratios),
+               min(game_ratios), statistics.median(game_ratios)))
     cpu = summary(figures["cpu"])
     print("%-34s %5.3f/%5.3f  fraction of one core, game process, %d s or more with shots" %
           ("CPU during a game", cpu[0], cpu[1], CPU_SAMPLE_S))

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake -S . -B build -G Ninja >/dev/null
-cmake --build build --target tolvesk tolvesk_scenes tolvesk_bare_window \
+cmake --build build --target tolvesk tolvesk_scenes tolvesk_bare_window tolvesk_text_window \
   tolvesk_bench_paint tolvesk_bench_gameloop tolvesk_bench_playfield
 bench=build/bench
 
