@@ -1,16 +1,14 @@
-// A second yardstick for the window benchmark's memory figure: the bare window, plus the
-// text a game window cannot do without, shown the plainest way in the game's own faces.
-// A label in the labels' face above the black client area, and in the area a Japanese line
-// and a Latin line in the play area's face, with the play area's font options (its own
-// font map, Japanese as the language, grey antialiasing, unhinted metrics, slight
-// hinting). It runs the
-// text stack as the game does: both font files opened, both hinted, Japanese glyphs
-// drawn. Nothing else; it is a C++ file of C calls, so the C++ runtime is not loaded.
+// A second yardstick for the window benchmark's start-up and memory figures: the bare
+// window, plus the text a game window cannot do without, shown the plainest way in the
+// game's own faces. A label in the labels' face above the black client area, and in the
+// area a Japanese line and a Latin line in the play area's face, with the play area's
+// font options (its own font map, Japanese as the language, grey antialiasing, unhinted
+// metrics, slight hinting). It runs the text stack as the game does: both font files
+// opened, both hinted, Japanese glyphs drawn. Nothing else.
 // tolvesk_text_window WIDTH HEIGHT.
-#include <gtk/gtk.h>
 #include <pango/pangocairo.h>
 
-#include <cstdlib>
+#include "Yardstick.h"
 
 namespace {
 
@@ -68,16 +66,8 @@ gboolean Paint(GtkWidget* pWidget, cairo_t* cr, gpointer pData) {
     return TRUE;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    gtk_init(&argc, &argv);
-    if (argc != 3) {
-        g_printerr("usage: %s WIDTH HEIGHT\n", argv[0]);
-        return 2;
-    }
-    const int nWidth = std::atoi(argv[1]);
-    const int nHeight = std::atoi(argv[2]);
+// The label above the area, in the labels' face.
+GtkWidget* AddLabel(GtkWidget* pArea) {
     GtkCssProvider* pProvider = gtk_css_provider_new();
     gtk_css_provider_load_from_data(
         pProvider, "label { font-family: \"IPAPGothic\"; font-size: 9pt; }", -1, nullptr);
@@ -85,18 +75,15 @@ int main(int argc, char** argv) {
                                               GTK_STYLE_PROVIDER(pProvider),
                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     g_object_unref(pProvider);
-    GtkWidget* pWindow = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_window_set_resizable(GTK_WINDOW(pWindow), FALSE);
     GtkWidget* pBox = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     gtk_container_add(GTK_CONTAINER(pBox), gtk_label_new(kLabelText));
-    static SArea s_Area;
-    GtkWidget* pArea = gtk_drawing_area_new();
-    gtk_widget_set_size_request(pArea, nWidth, nHeight);
-    g_signal_connect(pArea, "draw", G_CALLBACK(Paint), &s_Area);
     gtk_container_add(GTK_CONTAINER(pBox), pArea);
-    gtk_container_add(GTK_CONTAINER(pWindow), pBox);
-    g_signal_connect(pWindow, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
-    gtk_widget_show_all(pWindow);
-    gtk_main();
-    return 0;
+    return pBox;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    static SArea s_Area;
+    return RunYardstick(argc, argv, G_CALLBACK(Paint), &s_Area, AddLabel);
 }
