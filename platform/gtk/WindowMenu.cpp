@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include <utility>
+
 #include "app/Strings.h"
 #include "platform/WindowTemplate.h"
 
@@ -13,14 +15,16 @@ CWindowMenu::CWindowMenu(GtkWidget* pWindow, FCommand fnCommand)
     : m_pWindow(pWindow), m_fnCommand(std::move(fnCommand)) {}
 
 void CWindowMenu::AppendSeparator() {
-    m_entries.push_back(SEntry{true, 0, std::string()});
-    if (m_pMenu != nullptr) {
-        AddEntry(m_entries.back());
-    }
+    Keep(SEntry{true, 0, std::string()});
 }
 
 void CWindowMenu::AppendItem(int nCommand, const std::string& strText) {
-    m_entries.push_back(SEntry{false, nCommand, strText});
+    Keep(SEntry{false, nCommand, strText});
+}
+
+void CWindowMenu::Keep(SEntry entry) {
+    m_entries.push_back(std::move(entry));
+    // A menu already made takes the entry at once; otherwise Build does.
     if (m_pMenu != nullptr) {
         AddEntry(m_entries.back());
     }

@@ -36,6 +36,8 @@ private:
     };
 
     void Build();
+    // Keeps an entry for the menu, and adds it to the menu if that is made already.
+    void Keep(SEntry entry);
     void AddEntry(const SEntry& entry);
     void Append(_GtkWidget* pItem, int nCommand);
     static void OnActivate(_GtkWidget* pItem, void* pData);
