@@ -17,9 +17,10 @@
 // rewritten either: it is read as far as it can be and saves go to the player's file.
 //
 // A load is one read of the file (and one of the player's file where that takes over)
-// and a save one read, five edits in memory and one safe replace, with the bytes that five CProfileFile::Write calls would leave. Nothing
-// of this is shown to the player; a file left alone and a save that fails are said once
-// on standard error, for whoever looks after the install.
+// and a save one read, five edits in memory and one safe replace, with the bytes that
+// five CProfileFile::Write calls would leave. Nothing of this is shown to the player; a
+// file left alone and a save that fails are said once on standard error, for whoever
+// looks after the install.
 #pragma once
 
 #include <cstdint>
