@@ -2,7 +2,10 @@
 // does: filling the play area black on the same device.
 //
 // Each frame is painted as the window paints it: a play frame cut to the play area (the
-// game invalidates only that during a game), a title frame cut to the whole client area.
+// game invalidates only that during a game), a title frame cut to the whole client area,
+// frame after frame on a device that keeps what it knows of its pixels, so the background
+// fill writes only what the frame before drew over. The bare fill is whole every time, as
+// a bare window's is.
 // The play frames are the ones a game shows: the bow pulled with shafts in flight and
 // stuck, and each result message over the stuck shafts once everything has landed.
 //
@@ -63,6 +66,9 @@ struct SSubject {
 
 void PaintOnce(CPaintDevice& dc, SSubject& subject) {
     if (subject.bFill) {
+        // Whole, as a bare window fills its area: taken as if to draw on, the surface is
+        // one the device knows nothing of.
+        dc.GetSurface();
         dc.FillSolid(scenes::kPlay, 0x000000);
     } else {
         dc.SetClipRects({subject.rcClip});

@@ -84,8 +84,12 @@ CPaintDevice::~CPaintDevice() {
 }
 
 cairo_surface_t* CPaintDevice::GetSurface() {
-    m_Pixels.EndDirect();
     m_Pixels.ForgetAll();
+    return GetPicture();
+}
+
+cairo_surface_t* CPaintDevice::GetPicture() {
+    m_Pixels.EndDirect();
     return m_pSurface;
 }
 

@@ -52,6 +52,9 @@ public:
 
     // The surface, with every pixel written so far; whoever takes it may draw on it.
     cairo_surface_t* GetSurface();
+    // The same, only to be read (shown or copied from): the device still knows what it
+    // drew, so the next frame need only write what changes.
+    cairo_surface_t* GetPicture();
     int GetWidth() const { return m_nWidth; }
     int GetHeight() const { return m_nHeight; }
     int GetScale() const { return m_nScale; }

@@ -38,12 +38,33 @@ void CSurfacePixels::Fill(const CIntRect& rc, uint32_t nPixel, const std::vector
         if (RectIsEmpty(rcOn))
             continue;
         BeginDirect();
-        pixman_fill(m_pPixels, static_cast<int>(m_nStride), 32, rcOn.left, rcOn.top, rcOn.Width(),
-                    rcOn.Height(), nPixel);
-        Forget(rcOn);
-        if (m_Plain.size() == kPlainBoxes)
-            m_Plain.erase(m_Plain.begin());
-        m_Plain.push_back({rcOn, nPixel});
+        const auto same = std::find_if(m_Plain.begin(), m_Plain.end(), [&](const SPlain& plain) {
+            return plain.nPixel == nPixel && Encloses(plain.rc, rcOn);
+        });
+        if (same == m_Plain.end()) {
+            pixman_fill(m_pPixels, static_cast<int>(m_nStride), 32, rcOn.left, rcOn.top,
+                        rcOn.Width(), rcOn.Height(), nPixel);
+            Forget(rcOn);
+            Remember(rcOn, nPixel);
+            continue;
+        }
+        // Outside its dirt the box is this colour already: only the dirt is written, and
+        // the box, set aside meanwhile, is clean wherever the piece covers its dirt whole.
+        SPlain box = std::move(*same);
+        m_Plain.erase(same);
+        std::vector<CIntRect> written;
+        for (const CIntRect& rcDirt : box.dirt) {
+            const CIntRect rcWrite = RectIntersection(rcDirt, rcOn);
+            if (RectIsEmpty(rcWrite))
+                continue;
+            pixman_fill(m_pPixels, static_cast<int>(m_nStride), 32, rcWrite.left, rcWrite.top,
+                        rcWrite.Width(), rcWrite.Height(), nPixel);
+            written.push_back(rcWrite);
+        }
+        std::erase_if(box.dirt, [&](const CIntRect& rcDirt) { return Encloses(rcOn, rcDirt); });
+        for (const CIntRect& rcWrite : written)
+            Forget(rcWrite);
+        m_Plain.push_back(std::move(box));
     }
 }
 
@@ -70,7 +91,10 @@ void CSurfacePixels::PutDeviceRun(int nRow, int nFirst, int nLast, uint32_t nPix
 
 bool CSurfacePixels::IsPlain(const CIntRect& rcDevice, uint32_t* pPixel) const {
     for (const SPlain& plain : m_Plain) {
-        if (Encloses(plain.rc, rcDevice)) {
+        if (Encloses(plain.rc, rcDevice) &&
+            std::none_of(plain.dirt.begin(), plain.dirt.end(), [&](const CIntRect& rcDirt) {
+                return RectsIntersect(rcDirt, rcDevice);
+            })) {
             *pPixel = plain.nPixel;
             return true;
         }
@@ -79,7 +103,50 @@ bool CSurfacePixels::IsPlain(const CIntRect& rcDevice, uint32_t* pPixel) const {
 }
 
 void CSurfacePixels::Forget(const CIntRect& rcDevice) {
-    std::erase_if(m_Plain, [&](const SPlain& plain) { return RectsIntersect(plain.rc, rcDevice); });
+    // A box drawn over whole is plain no more at all.
+    std::erase_if(m_Plain, [&](const SPlain& plain) { return Encloses(rcDevice, plain.rc); });
+    for (SPlain& plain : m_Plain) {
+        const CIntRect rc = RectIntersection(rcDevice, plain.rc);
+        if (!RectIsEmpty(rc))
+            AddDirt(plain, rc);
+    }
+}
+
+void CSurfacePixels::AddDirt(SPlain& plain, const CIntRect& rc) {
+    std::vector<CIntRect>& dirt = plain.dirt;
+    if (std::any_of(dirt.begin(), dirt.end(),
+                    [&](const CIntRect& rcDirt) { return Encloses(rcDirt, rc); }))
+        return;
+    std::erase_if(dirt, [&](const CIntRect& rcDirt) { return Encloses(rc, rcDirt); });
+    if (dirt.size() < kDirtPieces) {
+        dirt.push_back(rc);
+        return;
+    }
+    const auto Joined = [&](const CIntRect& rcDirt) {
+        return CIntRect{std::min(rcDirt.left, rc.left), std::min(rcDirt.top, rc.top),
+                        std::max(rcDirt.right, rc.right), std::max(rcDirt.bottom, rc.bottom)};
+    };
+    const auto Growth = [&](const CIntRect& rcDirt) {
+        const CIntRect rcJoined = Joined(rcDirt);
+        return int64_t{rcJoined.Width()} * rcJoined.Height() -
+               int64_t{rcDirt.Width()} * rcDirt.Height();
+    };
+    CIntRect& rcLeast =
+        *std::min_element(dirt.begin(), dirt.end(), [&](const CIntRect& a, const CIntRect& b) {
+            return Growth(a) < Growth(b);
+        });
+    rcLeast = Joined(rcLeast);
+}
+
+void CSurfacePixels::Remember(const CIntRect& rcDevice, uint32_t nPixel) {
+    if (m_Plain.size() == kPlainBoxes) {
+        m_Plain.erase(
+            std::min_element(m_Plain.begin(), m_Plain.end(), [](const SPlain& a, const SPlain& b) {
+                return int64_t{a.rc.Width()} * a.rc.Height() <
+                       int64_t{b.rc.Width()} * b.rc.Height();
+            }));
+    }
+    m_Plain.push_back({rcDevice, nPixel, {}});
 }
 
 void CSurfacePixels::CopyOut(const CIntRect& rcDevice, std::vector<uint32_t>& pixels) {

@@ -137,11 +137,46 @@ TEST(PaintDeviceTest, KeptTextAndArcsPaintWhatAFreshDevicePaints) {
             CPaintDevice fresh(kAll.right, kAll.bottom, nScale);
             paint(kept, frame);
             paint(fresh, frame);
-            int nDiffering = 0;
-            for (int y = 0; y < kAll.bottom * nScale; ++y)
-                for (int x = 0; x < kAll.right * nScale; ++x)
-                    nDiffering += probe::DevicePixel(kept, x, y) != probe::DevicePixel(fresh, x, y);
-            EXPECT_EQ(nDiffering, 0);
+            EXPECT_EQ(probe::DifferingPixels(kept, fresh), 0);
+        }
+    }
+}
+
+// A device remembers what it filled and what was drawn over it since, so a frame that
+// fills the same background again writes only what changed. Frame after frame it paints
+// exactly what a device that forgets all that after every frame paints: with more figures
+// than it keeps apart, a smaller fill of the background's colour and one of another
+// colour inside it, text on a backing of its own, and a narrower clip on one frame.
+TEST(PaintDeviceTest, ABackgroundFilledAgainPaintsWhatAWholeFillPaints) {
+    constexpr CIntRect kAll{0, 0, 200, 120};
+    const auto paint = [&](CPaintDevice& dc, int nFrame) {
+        dc.SetClipRects({nFrame == 4 ? CIntRect{0, 0, 120, 120} : kAll});
+        dc.FillSolid(kAll, 0x000000);
+        CPaintPen* pOldPen = dc.UsePen(dc.MakePen(1 + nFrame % 3, kInk));
+        for (int i = 0; i < 40; ++i) {
+            const int x = (i * 37 + nFrame * 11) % 190;
+            const int y = (i * 23 + nFrame * 7) % 110;
+            dc.MovePenTo(x, y);
+            dc.StrokeTo(x + 6, y + 3);
+        }
+        dc.DiscardPen(dc.UsePen(pOldPen));
+        dc.FillSolid({20 + nFrame, 30, 60, 50}, nFrame % 2 == 0 ? 0xCC000C : 0x000000);
+        dc.SetTextInk(0xFAFAFA);
+        dc.SetTextBacking(nFrame % 3 == 0 ? CPaintDevice::EBacking::kFilled
+                                          : CPaintDevice::EBacking::kClear);
+        dc.SetBackingColour(0x0000CC);
+        dc.PaintCentredLine({100, 60 + nFrame % 2, 190, 100}, "Stop 220 点");
+        dc.ResetClip();
+    };
+    for (int nScale : {1, 2}) {
+        CPaintDevice kept(kAll.right, kAll.bottom, nScale);
+        CPaintDevice forgetting(kAll.right, kAll.bottom, nScale);
+        for (int nFrame = 0; nFrame < 7; ++nFrame) {
+            paint(kept, nFrame);
+            paint(forgetting, nFrame);
+            forgetting.GetSurface();
+            EXPECT_EQ(probe::DifferingPixels(kept, forgetting), 0)
+                << "scale " << nScale << ", frame " << nFrame;
         }
     }
 }

@@ -16,7 +16,7 @@ constexpr uint32_t kUnpainted = 0xFF000000;
 
 // The device pixel (x, y), not the client pixel.
 inline uint32_t DevicePixel(CPaintDevice& dc, int x, int y) {
-    cairo_surface_t* pSurface = dc.GetSurface();
+    cairo_surface_t* pSurface = dc.GetPicture();
     cairo_surface_flush(pSurface);
     const unsigned char* pData = cairo_image_surface_get_data(pSurface);
     const int nStride = cairo_image_surface_get_stride(pSurface);
@@ -47,6 +47,27 @@ inline int CountOther(CPaintDevice& dc, const CIntRect& rc, uint32_t crColour) {
     for (int y = rc.top; y < rc.bottom; ++y)
         for (int x = rc.left; x < rc.right; ++x)
             n += Pixel(dc, x, y) != crColour ? 1 : 0;
+    return n;
+}
+
+// How many device pixels differ between two devices of the same size and scale.
+inline int DifferingPixels(CPaintDevice& a, CPaintDevice& b) {
+    cairo_surface_t* pA = a.GetPicture();
+    cairo_surface_t* pB = b.GetPicture();
+    cairo_surface_flush(pA);
+    cairo_surface_flush(pB);
+    const int nStrideA = cairo_image_surface_get_stride(pA);
+    const int nStrideB = cairo_image_surface_get_stride(pB);
+    const int nWidth = cairo_image_surface_get_width(pA);
+    int n = 0;
+    for (int y = 0; y < cairo_image_surface_get_height(pA); ++y) {
+        const auto* pRowA = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(pA) +
+                                                              static_cast<size_t>(y) * nStrideA);
+        const auto* pRowB = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(pB) +
+                                                              static_cast<size_t>(y) * nStrideB);
+        for (int x = 0; x < nWidth; ++x)
+            n += pRowA[x] != pRowB[x] ? 1 : 0;
+    }
     return n;
 }
 

@@ -56,8 +56,8 @@ int main(int argc, char** argv) {
             field.Draw(dc, strMessage);
             const std::string strPath =
                 strDir + "/" + scene.pszName + "@" + std::to_string(nScale) + "x.png";
-            cairo_surface_flush(dc.GetSurface());
-            if (cairo_surface_write_to_png(dc.GetSurface(), strPath.c_str()) !=
+            cairo_surface_flush(dc.GetPicture());
+            if (cairo_surface_write_to_png(dc.GetPicture(), strPath.c_str()) !=
                 CAIRO_STATUS_SUCCESS) {
                 std::fprintf(stderr, "cannot write %s\n", strPath.c_str());
                 ++nFailures;

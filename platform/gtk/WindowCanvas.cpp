@@ -299,7 +299,7 @@ void CWindowCanvas::Paint(cairo_t* cr, int nLeft, int nTop) {
         m_fnPaint(*m_pDevice);
         m_pDevice->ResetClip();
     }
-    cairo_surface_t* pBuffer = m_pDevice->GetSurface();
+    cairo_surface_t* pBuffer = m_pDevice->GetPicture();
     cairo_surface_flush(pBuffer);
     // Every pixel of the buffer is opaque (a new one is erased whole before anything else),
     // so a plain copy shows the same picture as blending it, without reading the window.
