@@ -1,5 +1,5 @@
 #include "app/AboutDlg.h"
 
-#include "app/Resources.h"
+#include "res/Resources.h"
 
 CAboutDlg::CAboutDlg(CWindowHost* pOwner) : CWindowHost(kTemplateAbout, pOwner) {}

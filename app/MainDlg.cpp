@@ -2,10 +2,10 @@
 
 #include "app/AboutDlg.h"
 #include "app/PlayLayout.h"
-#include "app/Resources.h"
-#include "app/Strings.h"
+#include "res/Resources.h"
+#include "res/Strings.h"
 #include "platform/PaintDevice.h"
-#include "platform/WindowResources.h"
+#include "res/WindowResources.h"
 #include "platform/gtk/WindowDataExchange.h"
 #include "platform/gtk/WindowIcon.h"
 #include "store/HighScores.h"

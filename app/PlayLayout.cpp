@@ -1,30 +1,8 @@
 #include "app/PlayLayout.h"
 
-#include "app/Resources.h"
-#include "app/Strings.h"
 #include "field/PlayField.h"
-#include "platform/WindowResources.h"
-#include "platform/WindowTemplate.h"
-
-CIntRect GetLayoutRect(int nTemplateId, int nControlId) {
-    if (const CWindowTemplate* pLayout = FindWindowTemplate(nTemplateId)) {
-        for (const CWindowControl& control : pLayout->m_Controls) {
-            if (control.m_nId == nControlId) {
-                return ControlRectInPixels(control);
-            }
-        }
-    }
-    return CIntRect{};
-}
-
-CIntRect GetLayoutClientArea(int nTemplateId) {
-    const CWindowTemplate* pLayout = FindWindowTemplate(nTemplateId);
-    if (pLayout == nullptr) {
-        return CIntRect{};
-    }
-    return CIntRect{0, 0, DialogUnitsToPixels(pLayout->m_nWidth),
-                    DialogUnitsToPixels(pLayout->m_nHeight)};
-}
+#include "res/Resources.h"
+#include "res/Strings.h"
 
 void LayOutPlayField(CPlayField& field) {
     const CIntRect rcPlay = GetLayoutRect(kTemplateMain, kIdPlayArea);

@@ -1,16 +1,11 @@
-// The main window's layout in client pixels, and the board laid out on it. The window,
-// the scene painter, the tests and the benchmarks all take the rectangles from here, so
-// the layout is written down once (app/Resources.cpp).
+// The board laid out on the main window's layout. The window, the scene painter, the
+// tests and the benchmarks all lay it out here, from the layout written down once in
+// res/Resources.cpp (whose rectangles res/WindowResources.h gives).
 #pragma once
 
-#include "platform/Geometry.h"
+#include "res/WindowResources.h"
 
 class CPlayField;
-
-// The control's rectangle in client pixels; empty when the layout has no such control.
-CIntRect GetLayoutRect(int nTemplateId, int nControlId);
-// The layout's whole client area, from (0, 0); empty when there is no such layout.
-CIntRect GetLayoutClientArea(int nTemplateId);
 
 // The main layout's play area, drawn buttons and title box, the title and the buttons'
 // texts, written into the board. Called once, before any game thread exists.

@@ -1,5 +1,5 @@
-#include "app/VersionRecord.h"
-#include "app/MessageCatalogue.h"
+#include "res/VersionRecord.h"
+#include "res/MessageCatalogue.h"
 #include "platform/gtk/WindowApp.h"
 #include "store/ProfileFile.h"
 

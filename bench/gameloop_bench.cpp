@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/PlayLayout.h"
-#include "app/Resources.h"
+#include "res/Resources.h"
 #include "field/PlayField.h"
 #include "task/GameTask.h"
 #include "app/HighScoresTable.h"

@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/PlayLayout.h"
-#include "app/Resources.h"
+#include "res/Resources.h"
 #include "field/PlayField.h"
 
 namespace {

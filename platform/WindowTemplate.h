@@ -41,6 +41,10 @@ struct CWindowTemplate {
     std::string m_strFace; // the layout's font; the host maps it to an installed one
     int m_nPointSize = 9;
     bool m_bWindowMenu = true;
+    // The window menu's own texts: its Close entry ("&" marks the access key) and the
+    // name screen readers give the caption button that opens it.
+    std::string m_strMenuClose;
+    std::string m_strMenuButton;
     bool m_bAppWindow = false; // a top-level window of its own in the task bar
     std::vector<CWindowControl> m_Controls;
 };

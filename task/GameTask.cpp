@@ -1,6 +1,6 @@
 #include "task/GameTask.h"
 
-#include "app/Strings.h"
+#include "res/Strings.h"
 
 CGameTask::~CGameTask() {
     StopAndWait();

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/PlayLayout.h"
-#include "app/Resources.h"
+#include "res/Resources.h"
 #include "field/PlayField.h"
 #include "store/HighScores.h"
 #include "task/GameTask.h"

@@ -1,7 +1,7 @@
 // The player's language: English under en_*, and the Japanese source texts, character for
 // character, in the C locale, under ja_*, in a locale the system lacks, and wherever no
 // catalogue is found.
-#include "app/MessageCatalogue.h"
+#include "res/MessageCatalogue.h"
 
 #include <clocale>
 #include <cstdlib>
@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Strings.h"
+#include "res/Strings.h"
 #include "tests/TestSupport.h"
 
 namespace {

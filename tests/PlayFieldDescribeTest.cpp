@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/PlayLayout.h"
-#include "app/Resources.h"
+#include "res/Resources.h"
 #include "field/PlayField.h"
 
 namespace {

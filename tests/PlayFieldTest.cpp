@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/PlayLayout.h"
-#include "app/Resources.h"
+#include "res/Resources.h"
 #include "field/PlayField.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/Strings.h"
+#include "res/Strings.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <climits>
 
 #include "app/PlayLayout.h"
-#include "app/Resources.h"
+#include "res/Resources.h"
 #include "game/Target.h"
 
 namespace {

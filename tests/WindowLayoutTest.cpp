@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/PlayLayout.h"
-#include "app/Resources.h"
-#include "app/Strings.h"
+#include "res/Resources.h"
+#include "res/Strings.h"
 #include "field/PlayField.h"
 #include "platform/WindowTemplate.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/PlayLayout.h"
-#include "app/Resources.h"
-#include "app/Strings.h"
+#include "res/Resources.h"
+#include "res/Strings.h"
 #include "field/PlayField.h"
 #include "game/Shaft.h"
 #include "platform/Geometry.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/Strings.h"
+#include "platform/WindowTemplate.h"
 #include "platform/gtk/WindowIcon.h"
 #include "platform/gtk/WindowStyle.h"
 
@@ -37,9 +37,10 @@ GtkWidget* MakeTitle(const std::string& strTitle) {
 }
 } // namespace
 
-CWindowCaption::CWindowCaption(GtkWidget* pWindow, const std::string& strTitle, bool bWindowMenu,
+CWindowCaption::CWindowCaption(GtkWidget* pWindow, const CWindowTemplate& layout,
                                CWindowMenu::FCommand fnCommand)
     : m_pWindow(pWindow) {
+    const std::string& strTitle = layout.m_strCaption;
     m_pHeader = gtk_header_bar_new();
     // The window takes its title (for the window manager and screen readers) from the bar.
     gtk_header_bar_set_title(GTK_HEADER_BAR(m_pHeader), strTitle.c_str());
@@ -50,16 +51,16 @@ CWindowCaption::CWindowCaption(GtkWidget* pWindow, const std::string& strTitle, 
     SetCloseIconFromFile(m_pHeader);
     // The caption makes its buttons anew when it is realised.
     g_signal_connect_after(m_pHeader, "realize", G_CALLBACK(SetCloseIconFromFile), nullptr);
-    if (!bWindowMenu) {
+    if (!layout.m_bWindowMenu) {
         return;
     }
-    m_pMenu = std::make_unique<CWindowMenu>(m_pWindow, std::move(fnCommand));
+    m_pMenu = std::make_unique<CWindowMenu>(m_pWindow, layout.m_strMenuClose, std::move(fnCommand));
     m_pMenuButton = gtk_button_new();
     gtk_widget_set_can_focus(m_pMenuButton, FALSE);
     gtk_button_set_relief(GTK_BUTTON(m_pMenuButton), GTK_RELIEF_NONE);
     gtk_style_context_add_class(gtk_widget_get_style_context(m_pMenuButton), "tolvesk-menu-button");
     atk_object_set_name(gtk_widget_get_accessible(m_pMenuButton),
-                        LoadString(kStringMenuButton).c_str());
+                        layout.m_strMenuButton.c_str());
     m_pMenuImage = gtk_image_new();
     gtk_container_add(GTK_CONTAINER(m_pMenuButton), m_pMenuImage);
     gtk_header_bar_pack_start(GTK_HEADER_BAR(m_pHeader), m_pMenuButton);

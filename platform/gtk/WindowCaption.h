@@ -12,13 +12,15 @@
 #include "platform/gtk/WindowMenu.h"
 
 class CWindowIcon;
+struct CWindowTemplate;
 struct _GtkButton;
 struct _cairo;
 
 class CWindowCaption {
 public:
-    // Puts the caption on pWindow. With bWindowMenu, the menu's commands go to fnCommand.
-    CWindowCaption(_GtkWidget* pWindow, const std::string& strTitle, bool bWindowMenu,
+    // Puts the layout's caption on pWindow. With a window menu, its commands go to
+    // fnCommand.
+    CWindowCaption(_GtkWidget* pWindow, const CWindowTemplate& layout,
                    CWindowMenu::FCommand fnCommand);
     ~CWindowCaption();
     CWindowCaption(const CWindowCaption&) = delete;

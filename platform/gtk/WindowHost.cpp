@@ -1,7 +1,7 @@
 #include "platform/gtk/WindowHost.h"
 
 #include "platform/FontFace.h"
-#include "platform/WindowResources.h"
+#include "res/WindowResources.h"
 #include "platform/WindowTemplate.h"
 #include "platform/gtk/WindowDataExchange.h"
 #include "platform/gtk/WindowHostImpl.h"

@@ -7,8 +7,7 @@ void CWindowHost::CImpl::Build() {
     InstallWindowStyles();
     BuildFrame();
     m_pCaption = std::make_unique<CWindowCaption>(
-        m_pWindow, m_pLayout->m_strCaption, m_pLayout->m_bWindowMenu,
-        [this](int nCommand) { m_pHost->OnSysCommand(nCommand); });
+        m_pWindow, *m_pLayout, [this](int nCommand) { m_pHost->OnSysCommand(nCommand); });
     BuildClientArea();
     ConnectEvents();
 }

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/WindowResources.h"
+#include "res/WindowResources.h"
 
 struct _GdkPixbuf;
 struct _GtkWidget;

@@ -4,15 +4,14 @@
 
 #include <utility>
 
-#include "app/Strings.h"
 #include "platform/WindowTemplate.h"
 
 namespace {
 constexpr char kCommandKey[] = "tolvesk-command";
 } // namespace
 
-CWindowMenu::CWindowMenu(GtkWidget* pWindow, FCommand fnCommand)
-    : m_pWindow(pWindow), m_fnCommand(std::move(fnCommand)) {}
+CWindowMenu::CWindowMenu(GtkWidget* pWindow, std::string strClose, FCommand fnCommand)
+    : m_pWindow(pWindow), m_strClose(std::move(strClose)), m_fnCommand(std::move(fnCommand)) {}
 
 void CWindowMenu::AppendSeparator() {
     Keep(SEntry{true, 0, std::string()});
@@ -34,7 +33,7 @@ void CWindowMenu::Build() {
     m_pMenu = gtk_menu_new();
     gtk_menu_attach_to_widget(GTK_MENU(m_pMenu), m_pWindow, nullptr);
     GtkWidget* pClose =
-        gtk_menu_item_new_with_mnemonic(ToMnemonic(LoadString(kStringMenuClose)).c_str());
+        gtk_menu_item_new_with_mnemonic(ToMnemonic(m_strClose).c_str());
     gtk_accel_label_set_accel(GTK_ACCEL_LABEL(gtk_bin_get_child(GTK_BIN(pClose))), GDK_KEY_F4,
                               GDK_MOD1_MASK);
     Append(pClose, kCommandClose);

@@ -19,8 +19,8 @@ public:
     // The command of the standard Close entry, which the caption's close button sends too.
     static constexpr int kCommandClose = 0xF060;
 
-    // Window thread; the menu lives as long as pWindow.
-    CWindowMenu(_GtkWidget* pWindow, FCommand fnCommand);
+    // Window thread; the menu lives as long as pWindow. strClose is the Close entry's text.
+    CWindowMenu(_GtkWidget* pWindow, std::string strClose, FCommand fnCommand);
 
     void AppendSeparator();
     // "&" in the text marks the entry's access key.
@@ -44,6 +44,7 @@ private:
 
     _GtkWidget* m_pWindow;
     _GtkWidget* m_pMenu = nullptr; // made on first opening
+    std::string m_strClose;
     std::vector<SEntry> m_entries;
     FCommand m_fnCommand;
 };

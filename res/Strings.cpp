@@ -1,10 +1,10 @@
-#include "app/Strings.h"
+#include "res/Strings.h"
 
 #include <map>
 #include <string_view>
 
-#include "app/MessageCatalogue.h"
-#include "app/VersionRecord.h"
+#include "res/MessageCatalogue.h"
+#include "res/VersionRecord.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The game's layouts and strings. Sizes and positions are dialog units; the texts are
 // exactly the characters the player sees, half-width kana included.
-#include "app/Resources.h"
+#include "res/Resources.h"
 
 #include <string>
 
-#include "app/IconData.h"
-#include "app/Strings.h"
-#include "platform/WindowResources.h"
+#include "res/IconData.h"
+#include "res/Strings.h"
+#include "res/WindowResources.h"
 
 namespace {
 
@@ -40,9 +40,17 @@ CWindowControl Sunken(CWindowControl control) {
     return control;
 }
 
-CWindowTemplate MakeMainTemplate() {
+// A layout with its caption and the texts of its window menu.
+CWindowTemplate Captioned(int nCaptionId) {
     CWindowTemplate layout;
-    layout.m_strCaption = LoadString(kStringMainCaption);
+    layout.m_strCaption = LoadString(nCaptionId);
+    layout.m_strMenuClose = LoadString(kStringMenuClose);
+    layout.m_strMenuButton = LoadString(kStringMenuButton);
+    return layout;
+}
+
+CWindowTemplate MakeMainTemplate() {
+    CWindowTemplate layout = Captioned(kStringMainCaption);
     layout.m_nWidth = 443;
     layout.m_nHeight = 253;
     layout.m_strFace = "ＭＳ Ｐゴシック";
@@ -62,8 +70,7 @@ CWindowTemplate MakeMainTemplate() {
 }
 
 CWindowTemplate MakeAboutTemplate() {
-    CWindowTemplate layout;
-    layout.m_strCaption = LoadString(kStringAboutCaption);
+    CWindowTemplate layout = Captioned(kStringAboutCaption);
     layout.m_nWidth = 235;
     layout.m_nHeight = 55;
     layout.m_strFace = "ＭＳ Ｐゴシック";
@@ -104,4 +111,24 @@ std::vector<CWindowIconImage> FindIconImages(int nId) {
         return {};
     }
     return std::vector<CWindowIconImage>(kMainIconImages, kMainIconImages + kMainIconImageCount);
+}
+
+CIntRect GetLayoutRect(int nTemplateId, int nControlId) {
+    if (const CWindowTemplate* pLayout = FindWindowTemplate(nTemplateId)) {
+        for (const CWindowControl& control : pLayout->m_Controls) {
+            if (control.m_nId == nControlId) {
+                return ControlRectInPixels(control);
+            }
+        }
+    }
+    return CIntRect{};
+}
+
+CIntRect GetLayoutClientArea(int nTemplateId) {
+    const CWindowTemplate* pLayout = FindWindowTemplate(nTemplateId);
+    if (pLayout == nullptr) {
+        return CIntRect{};
+    }
+    return CIntRect{0, 0, DialogUnitsToPixels(pLayout->m_nWidth),
+                    DialogUnitsToPixels(pLayout->m_nHeight)};
 }

@@ -1,5 +1,5 @@
 // Ids of the game's resources: its two layouts, its icon and the controls of the main
-// layout. The texts have their own table (app/Strings.h).
+// layout. The texts have their own table (res/Strings.h).
 #pragma once
 
 constexpr int kTemplateAbout = 100;

@@ -1,4 +1,4 @@
-#include "app/MessageCatalogue.h"
+#include "res/MessageCatalogue.h"
 
 #include <clocale>
 #include <libintl.h>

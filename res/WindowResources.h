@@ -1,6 +1,6 @@
-// The resources compiled into the program: layouts and icons by id. The
-// program defines these lookups (the game's are in app/Resources.cpp); the window host
-// asks them for what it shows.
+// The resources compiled into the program: layouts and icons by id (res/Resources.cpp).
+// The window host asks them for what it shows; the board, the tests and the tools take
+// their rectangles from the same layouts.
 #pragma once
 
 #include <cstddef>
@@ -19,3 +19,8 @@ struct CWindowIconImage {
 const CWindowTemplate* FindWindowTemplate(int nId);
 // Every rendition of the icon, smallest first; empty when there is no such icon.
 std::vector<CWindowIconImage> FindIconImages(int nId);
+
+// The control's rectangle in client pixels; empty when the layout has no such control.
+CIntRect GetLayoutRect(int nTemplateId, int nControlId);
+// The layout's whole client area, from (0, 0); empty when there is no such layout.
+CIntRect GetLayoutClientArea(int nTemplateId);

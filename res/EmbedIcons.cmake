@@ -1,8 +1,8 @@
 # Writes OUTPUT, a C++ source holding the PNG files SIZES (icons/tolvesk-<size>.png in
-# SOURCE_DIR) as byte arrays, for app/IconData.h.
+# SOURCE_DIR) as byte arrays, for res/IconData.h.
 string(REPLACE "," ";" sizes "${SIZES}")
 set(body "// Generated from the PNG renditions of the icon; do not edit.\n")
-string(APPEND body "#include \"app/IconData.h\"\n\nnamespace {\n")
+string(APPEND body "#include \"res/IconData.h\"\n\nnamespace {\n")
 set(table "")
 foreach(size ${sizes})
   file(READ "${SOURCE_DIR}/icons/tolvesk-${size}.png" hex HEX)
