@@ -47,7 +47,8 @@ public:
     CIntRect m_rcExit{};
     CSharedWord<int32_t> m_nMode{kModeTitle};
     std::string m_strTitle;
-    std::string m_strStart;
-    std::string m_strExit;
-    std::string m_strStop;
+    // The buttons' own labels until the layout hands in the player's language.
+    std::string m_strStart = "Start";
+    std::string m_strExit = "Exit";
+    std::string m_strStop = "Stop";
 };

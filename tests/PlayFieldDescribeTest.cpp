@@ -74,4 +74,16 @@ TEST_F(PlayFieldDescribeTest, ButtonWithoutRectangleIsLeftOut) {
     EXPECT_TRUE(m_field.Describe("").empty());
 }
 
+// A board handed no captions still labels its buttons with their own names.
+TEST_F(PlayFieldDescribeTest, BoardWithoutCaptionsNamesItsOwnButtons) {
+    CPlayField field;
+    field.m_rcStart = m_rcStart;
+    field.m_rcExit = m_rcExit;
+    field.m_rcStop = m_rcStop;
+    EXPECT_EQ(field.Describe(""), (CDrawnItems{{EKind::kButton, "Start", m_rcStart},
+                                                {EKind::kButton, "Exit", m_rcExit}}));
+    field.m_nMode = CScreenBase::kModePlay;
+    EXPECT_EQ(field.Describe(""), (CDrawnItems{{EKind::kButton, "Stop", m_rcStop}}));
+}
+
 } // namespace
