@@ -11,6 +11,7 @@ public:
 
     int32_t GetScore(int nSlot) const override { return m_Table.GetScore(nSlot); }
     void SetScore(int nSlot, int32_t nScore) override { m_Table.SetScore(nSlot, nScore); }
+    void Save() override { m_Table.Save(); }
 
 private:
     CHighScores& m_Table;

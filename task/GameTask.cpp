@@ -33,26 +33,34 @@ void CGameTask::Run() {
 void CGameTask::ShowResult(CPlayField& field) {
     const int32_t nScore = field.GetGameScore();
     CScoreTable* pTable = m_pHighScores;
+    bool bNewBest = false;
     // A game replaced by a new Start shows and stores nothing.
     const bool bCurrent = DoIfCurrent([&] {
         const int32_t nBest = pTable->GetScore(0);
         // While no best is stored yet, any finished game is the best.
-        if (nBest < nScore || pTable->GetScore(0) == 0) {
-            SetMessageText(FormatString(kStringNewBestFormat, nScore));
+        bNewBest = nBest < nScore || pTable->GetScore(0) == 0;
+        if (bNewBest)
             pTable->SetScore(0, nScore);
-        } else {
-            SetMessageText(FormatString(kStringResultFormat, nScore));
-        }
     });
     if (!bCurrent)
         return;
-    InvalidateClient();
+    // A best is on disk before the player reads it: a logout, a lost display or a crash
+    // after this cannot take it back. The save runs outside the hand-over lock, which the
+    // window thread takes on Start.
+    if (bNewBest)
+        pTable->Save();
+    const int nFormat = bNewBest ? kStringNewBestFormat : kStringResultFormat;
+    if (!DoIfCurrent([&] { SetMessageText(FormatString(nFormat, nScore)); }))
+        return;
+    InvalidateClient(false);
     SleepFor(kResultMs);
+    // The title has no Stop button: the erase takes the one the game showed away, as a
+    // click on Stop does.
     if (DoIfCurrent([&] { field.m_nMode = CScreenBase::kModeTitle; }))
-        InvalidateClient();
+        InvalidateClient(true);
 }
 
-void CGameTask::InvalidateClient() {
+void CGameTask::InvalidateClient(bool bErase) {
     if (COwnerWindow* pOwner = GetOwner())
-        pOwner->InvalidateClient(false);
+        pOwner->InvalidateClient(bErase);
 }

@@ -31,5 +31,5 @@ protected:
 
 private:
     void ShowResult(CPlayField& field);
-    void InvalidateClient();
+    void InvalidateClient(bool bErase);
 };

@@ -16,13 +16,32 @@ using namespace std::chrono_literals;
 const CIntRect kPlayArea = GetLayoutRect(kTemplateMain, kIdPlayArea);
 
 // A high-score table of the test's own, written by the worker while the test reads it.
+// A save records the best it put on disk and what the player was being shown then.
 class CTestScoreTable : public CScoreTable {
 public:
+    struct SSave {
+        int32_t nBest;
+        std::string strShown;
+        bool operator==(const SSave&) const = default;
+    };
+
     int32_t GetScore(int nSlot) const override { return m_anScore[nSlot]; }
     void SetScore(int nSlot, int32_t nScore) override { m_anScore[nSlot] = nScore; }
+    void Save() override {
+        std::lock_guard<std::mutex> hold(m_mx);
+        m_saves.push_back({m_anScore[0], m_pTask ? m_pTask->GetMessageText() : std::string()});
+    }
+    std::vector<SSave> TakeSaves() {
+        std::lock_guard<std::mutex> hold(m_mx);
+        return std::exchange(m_saves, {});
+    }
+
+    const CGameTask* m_pTask = nullptr;
 
 private:
     CSharedWord<int32_t> m_anScore[CHighScores::kSlots];
+    std::mutex m_mx;
+    std::vector<SSave> m_saves;
 };
 
 // A real board and game task with a recording window and a table of its own. The game's
@@ -39,6 +58,7 @@ protected:
         m_Task.SetOwner(&m_Owner);
         m_Task.m_pPlayField = &m_Field;
         m_Task.m_pHighScores = &m_Table;
+        m_Table.m_pTask = &m_Task;
     }
     void TearDown() override { m_Task.StopAndWait(); }
 
@@ -84,15 +104,17 @@ struct SResultCase {
     int32_t nScore;
     const char* pszMessage;
     int32_t nBestAfter;
+    bool bSaved; // a new best goes to disk before its message shows
 };
 
 TEST_F(GameTaskTest, FinishedGameShowsResultAndKeepsTheBest) {
     const SResultCase aCases[] = {
-        {0, 0, "ハイスコアです。0 点", 0},
-        {150, 150, "スコア：150 点", 150},
-        {150, 160, "ハイスコアです。160 点", 160},
-        {150, 100, "スコア：100 点", 150},
+        {0, 0, "ハイスコアです。0 点", 0, true},
+        {150, 150, "スコア：150 点", 150, false},
+        {150, 160, "ハイスコアです。160 点", 160, true},
+        {150, 100, "スコア：100 点", 150, false},
     };
+    using SSave = CTestScoreTable::SSave;
     for (const SResultCase& c : aCases) {
         SCOPED_TRACE(c.pszMessage);
         m_Table.SetScore(0, c.nBest);
@@ -107,8 +129,18 @@ TEST_F(GameTaskTest, FinishedGameShowsResultAndKeepsTheBest) {
         EXPECT_EQ(m_Field.m_nMode, CScreenBase::kModeTitle);
         EXPECT_EQ(m_Task.GetMessageText(), c.pszMessage);
         EXPECT_EQ(m_Table.GetScore(0), c.nBestAfter);
+        const std::vector<SSave> expectedSaves =
+            c.bSaved ? std::vector<SSave>{{c.nBestAfter, ""}} : std::vector<SSave>{};
+        EXPECT_EQ(m_Table.TakeSaves(), expectedSaves);
     }
-    EXPECT_FALSE(m_Owner.AnyErase());
+    EXPECT_FALSE(m_Owner.AnyRectErase());
+    // The result paints over the play screen; the title's return erases the Stop button.
+    std::vector<bool> expectedErases;
+    for (std::size_t i = 0; i < std::size(aCases); ++i) {
+        expectedErases.push_back(false);
+        expectedErases.push_back(true);
+    }
+    EXPECT_EQ(m_Owner.ClientErases(), expectedErases);
     for (const CIntRect& rc : m_Owner.Rects())
         EXPECT_EQ(rc, kPlayArea);
 }
@@ -125,6 +157,7 @@ TEST_F(GameTaskTest, StopMidGameEndsWithinOnePassWithoutResult) {
     EXPECT_EQ(m_Task.GetMessageText(), "");
     EXPECT_EQ(m_Owner.ClientCount(), 0);
     EXPECT_EQ(m_Table.GetScore(0), 150);
+    EXPECT_TRUE(m_Table.TakeSaves().empty());
     EXPECT_EQ(m_Task.m_bStopRequest, 0);
     // The board stays as the stop left it: the quiver is still full.
     EXPECT_EQ(m_Field.GetShaftsLeft(), CBow::kQuiverSize);

@@ -25,12 +25,11 @@ public:
         std::lock_guard<std::mutex> hold(m_mx);
         m_rects.push_back(rc);
         m_rectThreads.push_back(std::this_thread::get_id());
-        m_bAnyErase = m_bAnyErase || bErase;
+        m_bAnyRectErase = m_bAnyRectErase || bErase;
     }
     void InvalidateClient(bool bErase) override {
         std::lock_guard<std::mutex> hold(m_mx);
-        ++m_nClientCount;
-        m_bAnyErase = m_bAnyErase || bErase;
+        m_clientErases.push_back(bErase);
     }
     bool EnableControl(int nId, bool bEnable) override {
         std::lock_guard<std::mutex> hold(m_mx);
@@ -44,11 +43,16 @@ public:
     }
     int ClientCount() const {
         std::lock_guard<std::mutex> hold(m_mx);
-        return m_nClientCount;
+        return static_cast<int>(m_clientErases.size());
     }
-    bool AnyErase() const {
+    // Whether each whole-client invalidation asked for an erase, in order.
+    std::vector<bool> ClientErases() const {
         std::lock_guard<std::mutex> hold(m_mx);
-        return m_bAnyErase;
+        return m_clientErases;
+    }
+    bool AnyRectErase() const {
+        std::lock_guard<std::mutex> hold(m_mx);
+        return m_bAnyRectErase;
     }
     std::vector<CIntRect> Rects() const {
         std::lock_guard<std::mutex> hold(m_mx);
@@ -68,8 +72,8 @@ private:
     std::vector<CIntRect> m_rects;
     std::vector<std::thread::id> m_rectThreads;
     std::vector<SEnable> m_enables;
-    int m_nClientCount = 0;
-    bool m_bAnyErase = false;
+    std::vector<bool> m_clientErases;
+    bool m_bAnyRectErase = false;
 };
 
 // Polls until fn() holds or the time is up; says whether it held.

@@ -1,11 +1,23 @@
 #include "platform/gtk/WindowApp.h"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 
+#include <csignal>
+
 #include "platform/FontFace.h"
+#include "platform/gtk/WindowHost.h"
 
 namespace {
 CWindowApp* s_pApp = nullptr;
+
+// A logout (SIGTERM), a closed terminal (SIGHUP) or Ctrl+C (SIGINT) closes the windows
+// as their close buttons do, so the program stops its game, saves and exits with 0. The
+// signal arrives on the window thread, through the main loop.
+gboolean OnEndSignal(gpointer) {
+    CWindowHost::CloseAll();
+    return G_SOURCE_CONTINUE;
+}
 } // namespace
 
 CWindowApp::CWindowApp() {
@@ -29,6 +41,9 @@ int CWindowApp::Run(int argc, char** argv, const char* pszDesktopId) {
     gtk_init_check(&argc, &argv);
     // Set after start-up, which would otherwise capitalise the name for the X11 class.
     gdk_set_program_class(pszDesktopId);
+    for (int nSignal : {SIGTERM, SIGHUP, SIGINT}) {
+        g_unix_signal_add(nSignal, OnEndSignal, nullptr);
+    }
     if (s_pApp != nullptr) {
         s_pApp->InitInstance();
     }

@@ -1,10 +1,18 @@
 #include "platform/gtk/WindowHost.h"
 
+#include <vector>
+
 #include "platform/FontFace.h"
 #include "res/WindowResources.h"
 #include "platform/WindowTemplate.h"
 #include "platform/gtk/WindowDataExchange.h"
 #include "platform/gtk/WindowHostImpl.h"
+
+namespace {
+// The windows in a modal run, outermost first (window thread only).
+std::vector<CWindowHost*> s_running;
+bool s_bClosingAll = false;
+} // namespace
 
 CWindowHost::CWindowHost(int nTemplateId, CWindowHost* pOwner) : m_pImpl(new CImpl) {
     m_pImpl->m_pHost = this;
@@ -35,6 +43,9 @@ int CWindowHost::DoModal() {
     if (m_pImpl->m_pLayout == nullptr || gdk_display_get_default() == nullptr) {
         return kResultFailed;
     }
+    if (s_bClosingAll) {
+        return kIdCancel;
+    }
     m_pImpl->m_bEnded = false;
     m_pImpl->Build();
     InvalidateClient(true);
@@ -51,10 +62,12 @@ int CWindowHost::DoModal() {
     gtk_window_present(GTK_WINDOW(m_pImpl->m_pWindow));
 
     if (!m_pImpl->m_bEnded) {
+        s_running.push_back(this);
         m_pImpl->m_pLoop = g_main_loop_new(nullptr, FALSE);
         g_main_loop_run(m_pImpl->m_pLoop);
         g_main_loop_unref(m_pImpl->m_pLoop);
         m_pImpl->m_pLoop = nullptr;
+        s_running.pop_back();
     }
     gtk_widget_hide(m_pImpl->m_pWindow);
     OnEndModal();
@@ -67,6 +80,14 @@ void CWindowHost::EndModal(int nResult) {
     m_pImpl->m_bEnded = true;
     if (m_pImpl->m_pLoop != nullptr) {
         g_main_loop_quit(m_pImpl->m_pLoop);
+    }
+}
+
+void CWindowHost::CloseAll() {
+    s_bClosingAll = true;
+    const std::vector<CWindowHost*> running = s_running;
+    for (auto it = running.rbegin(); it != running.rend(); ++it) {
+        (*it)->OnSysCommand(kCommandClose);
     }
 }
 

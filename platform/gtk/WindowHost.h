@@ -39,6 +39,10 @@ public:
     // kResultFailed at once when the window cannot be made.
     int DoModal();
     void EndModal(int nResult);
+    // Closes every window in a modal run, the innermost first, as their close buttons
+    // would, and any window shown afterwards at once: the end of the session (a logout's
+    // SIGTERM, a hang-up, Ctrl+C) ends the program the way a close does.
+    static void CloseAll();
 
     void InvalidateRect(const CIntRect& rc, bool bErase) override;
     void InvalidateClient(bool bErase) override;

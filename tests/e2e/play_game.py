@@ -7,7 +7,9 @@ client area are read through the accessibility bus, everything else from the pic
 Every screenshot of a failing run is kept in the artifacts directory. `play_game.py --list` prints the scenario names.
 """
 
+import os
 import re
+import signal
 import sys
 import time
 
@@ -307,6 +309,33 @@ def scenario_close_in_pause(game):
           "Setting.ini was not written:\n%r" % game.settings())
 
 
+def scenario_session_end(game):
+    """A new best is on disk as soon as its message shows: killed outright right then, the
+    game has saved it. A logout's SIGTERM, a hang-up and Ctrl+C close the game as its close
+    button does: at once, with status 0 and the table saved."""
+    game.start()
+    start_game(game)
+    for dx, dy in WILD_PULLS:
+        game.shoot(dx, dy)
+        time.sleep(0.15)
+    # A first game against an empty table is a new best, even with no hit.
+    wait_for(lambda: find_node(game.proc.pid, "notification", "ハイスコアです。0 点"), 15,
+             "the new best's message")
+    game.proc.kill()
+    game.proc.wait()
+    saved = game.settings() if os.path.exists(game.settings_path) else b""
+    check(re.search(rb"^\[Score\]\r?\nScore1=0\r?$", saved, re.M) is not None,
+          "the best shown before the kill is not in Setting.ini:\n%r" % saved)
+
+    for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+        game.start()
+        start_game(game)
+        game.shoot(*WILD_PULLS[0])
+        wait_for(lambda: labels(game.proc.pid).get("left") == "残り:4 本です。", 3, "a shot")
+        took = game.expect_exit(lambda: game.proc.send_signal(sig), settings=saved)
+        check(took < 1.5, "%s took %.2f s to close the game" % (sig.name, took))
+
+
 def scenario_menu_close(game):
     """F1 is harmless; the window menu's Close, from the keyboard, ends the program like Escape."""
     game.start()
@@ -461,6 +490,7 @@ SCENARIOS = {
     "version-box": (scenario_version_box, SETTINGS, 1),
     "close-in-game": (scenario_close_in_game, SETTINGS, 1),
     "close-in-pause": (scenario_close_in_pause, None, 1),
+    "session-end": (scenario_session_end, None, 1),
     "menu-close": (scenario_menu_close, SETTINGS, 1),
     "stop": (scenario_stop, SETTINGS, 1),
     "no-capture": (scenario_no_capture, SETTINGS, 1),
