@@ -1,18 +1,25 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, playing and testing Tolvesk need.
+# Installs the Debian packages that building, playing and testing Tolvesk need (with
+# --play, only those that building and playing it need).
 # Quick when everything is there already: it only asks dpkg.
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+# What building and playing the game needs; `--play` installs only these.
+play_packages=(
+  build-essential cmake ninja-build pkg-config
   libgtk-3-dev libcairo2-dev libpixman-1-dev libpango1.0-dev libfontconfig-dev fonts-ipafont-gothic
-  libgtest-dev libbenchmark-dev
+  gettext locales
+)
+# What the tests, the benchmarks and the package need besides.
+test_packages=(
+  clang libclang-rt-14-dev libgtest-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick x11-utils strace
   desktop-file-utils appstream librsvg2-bin
   dpkg-dev file lintian
   python3 python3-gi python3-xlib gir1.2-atspi-2.0 at-spi2-core dbus-daemon
-  gettext locales
 )
+packages=("${play_packages[@]}")
+[[ "${1:-}" == "--play" ]] || packages+=("${test_packages[@]}")
 
 sudo=()
 [[ $(id -u) -eq 0 ]] || sudo=(sudo)
@@ -48,4 +55,4 @@ if [[ ${#missing[@]} -gt 0 ]]; then
   "${sudo[@]}" apt-get update -qq
   "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-ensure_locales
+[[ "${1:-}" == "--play" ]] || ensure_locales
