@@ -43,4 +43,8 @@ execute_process(COMMAND ${APPSTREAMCLI} validate --no-net
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "appstreamcli validate failed")
 endif()
+file(READ ${root}/share/metainfo/${DESKTOP_ID}.metainfo.xml metainfo)
+if(NOT metainfo MATCHES "<project_license>GPL-3.0-or-later</project_license>")
+  message(FATAL_ERROR "the metainfo does not name the game's licence, GPL-3.0-or-later")
+endif()
 file(REMOVE_RECURSE ${STAGE})

@@ -7,6 +7,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 
+echo "== folders: includes run only downwards"
+python3 scripts/check_layers.py
+
 jobs=$(nproc)
 configure() {
   local dir=$1
