@@ -55,12 +55,7 @@ CPaintDevice::CPaintDevice(cairo_surface_t* pSurface, int nWidth, int nHeight, i
     m_pFontMap = pango_cairo_font_map_new();
     m_pPango = pango_font_map_create_context(m_pFontMap);
     pango_context_set_language(m_pPango, pango_language_from_string("ja"));
-    cairo_font_options_t* pOptions = cairo_font_options_create();
-    cairo_font_options_set_antialias(pOptions, CAIRO_ANTIALIAS_GRAY);
-    // Unhinted metrics keep a line of text the same width at every scale.
-    cairo_font_options_set_hint_metrics(pOptions, CAIRO_HINT_METRICS_OFF);
-    pango_cairo_context_set_font_options(m_pPango, pOptions);
-    cairo_font_options_destroy(pOptions);
+    SetFontOptions(nullptr);
     pango_cairo_context_set_resolution(m_pPango, kPixelsPerInch);
     pango_cairo_update_context(m_pCairo, m_pPango);
     m_pLayout = pango_layout_new(m_pPango);
@@ -76,11 +71,39 @@ CPaintDevice::~CPaintDevice() {
         pango_font_description_free(line.pDescription);
     }
     pango_font_description_free(m_StockFont.pDescription);
+    cairo_font_options_destroy(m_pFontOptions);
     g_object_unref(m_pLayout);
     g_object_unref(m_pPango);
     g_object_unref(m_pFontMap);
     cairo_destroy(m_pCairo);
     cairo_surface_destroy(m_pSurface);
+}
+
+void CPaintDevice::SetFontOptions(const cairo_font_options_t* pDesktop) {
+    // Pinned rather than left to the font configuration, so that a picture painted
+    // without a desktop looks the same on every machine.
+    cairo_font_options_t* pOptions = cairo_font_options_create();
+    cairo_font_options_set_antialias(pOptions, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(pOptions, CAIRO_HINT_STYLE_SLIGHT);
+    if (pDesktop != nullptr)
+        cairo_font_options_merge(pOptions, pDesktop);
+    cairo_font_options_set_hint_metrics(pOptions, CAIRO_HINT_METRICS_OFF);
+    if (m_pFontOptions != nullptr && cairo_font_options_equal(pOptions, m_pFontOptions)) {
+        cairo_font_options_destroy(pOptions);
+        return;
+    }
+    cairo_font_options_destroy(m_pFontOptions);
+    m_pFontOptions = pOptions;
+    pango_cairo_context_set_font_options(m_pPango, m_pFontOptions);
+    // Lines laid out, and the pixels kept of them, belong to the old options.
+    for (SLaidOutLine& line : m_LaidOut) {
+        g_object_unref(line.pLayout);
+        pango_font_description_free(line.pDescription);
+    }
+    m_LaidOut.clear();
+    m_nNextToReplace = 0;
+    if (m_pLayout != nullptr)
+        pango_layout_context_changed(m_pLayout);
 }
 
 cairo_surface_t* CPaintDevice::GetSurface() {

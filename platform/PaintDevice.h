@@ -60,6 +60,12 @@ public:
     int GetScale() const { return m_nScale; }
     int GetPixelsPerInch() const { return kPixelsPerInch; }
 
+    // Text is drawn with grey antialiasing and slight hinting unless the desktop's font
+    // options (hinting, antialiasing, subpixel order), as its widgets take them, say
+    // otherwise; null gives those defaults back. Metrics stay unhinted, so a line of text
+    // keeps its width at every scale. A change lays the text out anew.
+    void SetFontOptions(const cairo_font_options_t* pDesktop);
+
     // Everything drawn afterwards is cut to the union of the rectangles.
     void SetClipRects(const std::vector<CIntRect>& rects);
     void ResetClip();
@@ -159,6 +165,7 @@ private:
     CSurfacePixels m_Pixels;
     PangoFontMap* m_pFontMap = nullptr;
     PangoContext* m_pPango = nullptr;
+    cairo_font_options_t* m_pFontOptions = nullptr; // what the text is drawn with now
     PangoLayout* m_pLayout = nullptr;
     std::vector<SLaidOutLine> m_LaidOut;
     CArcRuns m_KeptArcs;

@@ -181,6 +181,40 @@ TEST(PaintDeviceTest, ABackgroundFilledAgainPaintsWhatAWholeFillPaints) {
     }
 }
 
+// Text takes the desktop's antialiasing: without it the letters are ink and ground only;
+// a device handed none again draws its grey edges again, also for a line it drew before.
+TEST(PaintDeviceTest, TextFollowsTheDesktopsFontOptions) {
+    const CIntRect rc{0, 0, 120, 40};
+    auto paint = [&](CPaintDevice& dc) {
+        dc.FillSolid(rc, 0xFFFFFF);
+        CPaintFont* pOld = dc.UseFont(dc.MakeFont("ＭＳ ゴシック", 26));
+        dc.SetTextInk(0x000000);
+        dc.PaintCentredLine(rc, "スタート");
+        dc.DiscardFont(dc.UseFont(pOld));
+    };
+    // Pixels neither white nor black.
+    auto greys = [&](CPaintDevice& dc) {
+        return probe::CountOther(dc, rc, 0xFFFFFF) + probe::CountOther(dc, rc, 0x000000) -
+               rc.Width() * rc.Height();
+    };
+    CPaintDevice dc(rc.right, rc.bottom);
+    paint(dc);
+    const int nGreyByDefault = greys(dc);
+    EXPECT_GT(nGreyByDefault, 0);
+
+    cairo_font_options_t* pDesktop = cairo_font_options_create();
+    cairo_font_options_set_antialias(pDesktop, CAIRO_ANTIALIAS_NONE);
+    dc.SetFontOptions(pDesktop);
+    cairo_font_options_destroy(pDesktop);
+    paint(dc);
+    EXPECT_EQ(greys(dc), 0);
+    EXPECT_GT(probe::CountOther(dc, rc, 0xFFFFFF), 0);
+
+    dc.SetFontOptions(nullptr);
+    paint(dc);
+    EXPECT_EQ(greys(dc), nGreyByDefault);
+}
+
 TEST(PaintDeviceTest, JapaneseTextOfTheGameHasEveryGlyphInBothFaces) {
     CPaintDevice dc(10, 10);
     for (const char* pszFace : {"ＭＳ ゴシック", "ＭＳ Ｐゴシック"}) {

@@ -276,6 +276,10 @@ void CWindowCanvas::Paint(cairo_t* cr, int nLeft, int nTop) {
         cairo_region_union_rectangle(m_pDirty, &all);
         m_bDirtyErase = true;
     }
+    // The text follows the desktop's font settings as the labels do, also when the player
+    // changes them (a change is taken up by the frames painted afterwards).
+    m_pDevice->SetFontOptions(
+        pango_cairo_context_get_font_options(gtk_widget_get_pango_context(m_pWidget)));
     if (!cairo_region_is_empty(m_pDirty)) {
         std::vector<CIntRect> rects;
         const int nRects = cairo_region_num_rectangles(m_pDirty);
