@@ -212,11 +212,16 @@ def scenario_version_box(game):
 # ---- what a screen reader finds in the drawn client area
 
 def drawn_items(game):
-    """The drawn client area's children by (role, name)."""
-    for node in walk(app_node(game.proc.pid)):
-        if node.get_role_name() == "canvas":
-            children = [node.get_child_at_index(i) for i in range(node.get_child_count())]
-            return {(c.get_role_name(), c.get_name()): c for c in children}
+    """The drawn client area's children by (role, name); none while the screen changes
+    under the reading (an item gone between the count and the question)."""
+    from gi.repository import GLib
+    try:
+        for node in walk(app_node(game.proc.pid)):
+            if node.get_role_name() == "canvas":
+                children = [node.get_child_at_index(i) for i in range(node.get_child_count())]
+                return {(c.get_role_name(), c.get_name()): c for c in children}
+    except GLib.Error:
+        pass
     return {}
 
 
