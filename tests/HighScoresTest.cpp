@@ -114,6 +114,8 @@ TEST_F(HighScoresTest, SaveLeavesWhatFiveWritesWould) {
             WriteWholeFile(m_strPath, strFile);
             WriteWholeFile(strWrites, strFile);
         }
+        // A file the table has not read yet: every score counts as the game's own.
+        Table().SetSettingsPath(m_strPath);
         CProfileFile file;
         file.m_strPath = strWrites;
         for (int i = 0; i < CHighScores::kSlots; ++i) {
