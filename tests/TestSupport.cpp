@@ -68,15 +68,22 @@ void WriteWholeFile(const std::string& strPath, const std::string& strBytes) {
 std::pair<bool, std::string> RunAsOrdinaryUser(const std::function<std::string()>& fn) {
     if (geteuid() != 0)
         return {true, fn()};
+    return RunAsUser(kNobody, kNobody, {}, fn);
+}
+
+std::pair<bool, std::string> RunAsUser(uid_t uid, gid_t gid, const std::vector<gid_t>& groups,
+                                       const std::function<std::string()>& fn) {
+    if (geteuid() != 0)
+        return {false, "only root can become another user"};
     int aPipe[2];
-    if (pipe(aPipe) != 0)
+    if (pipe2(aPipe, O_CLOEXEC) != 0)
         return {false, "no pipe"};
     const pid_t pid = fork();
     if (pid < 0)
         return {false, "no fork"};
     if (pid == 0) {
         close(aPipe[0]);
-        if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0 ||
+        if (setgroups(groups.size(), groups.data()) != 0 || setgid(gid) != 0 || setuid(uid) != 0 ||
             geteuid() == 0)
             _exit(kExitNoRights);
         const std::string strFailure = fn();

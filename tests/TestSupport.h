@@ -7,6 +7,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <sys/types.h>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -108,3 +109,7 @@ void WriteWholeFile(const std::string& strPath, const std::string& strBytes);
 // else what went wrong. Gives {ran, failure}; ran is false when the rights could not be
 // dropped.
 std::pair<bool, std::string> RunAsOrdinaryUser(const std::function<std::string()>& fn);
+// The same as a user of the given ids, with the given supplementary groups (root only:
+// {false, ...} otherwise). No such user need exist.
+std::pair<bool, std::string> RunAsUser(uid_t uid, gid_t gid, const std::vector<gid_t>& groups,
+                                       const std::function<std::string()>& fn);
