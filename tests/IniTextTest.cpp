@@ -3,20 +3,15 @@
 #include <string>
 
 #include "store/IniText.h"
+#include "tests/TestSupport.h"
 
 namespace {
 
 const std::string kSjis = "\x83\x6E\x83\x43\x83\x58\x83\x52\x83\x41"; // ハイスコア
 const std::string kSjisBackslash = "\x83\x5C\x81\x5B";                // ソー: 0x5C, 0x5B
 
-// A file as a Windows editor saves it as "Unicode": UTF-16LE behind its byte-order mark.
 std::string Utf16(std::u16string_view text) {
-    std::string strBytes = "\xFF\xFE";
-    for (const char16_t c : text) {
-        strBytes += static_cast<char>(c & 0xFF);
-        strBytes += static_cast<char>(c >> 8);
-    }
-    return strBytes;
+    return Utf16Bytes(text);
 }
 
 // Files as Windows makes them or a player edits them: what a Windows reader gets for

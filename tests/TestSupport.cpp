@@ -51,6 +51,15 @@ std::string ReadWholeFile(const std::string& strPath) {
     return strBytes;
 }
 
+std::string Utf16Bytes(std::u16string_view text) {
+    std::string strBytes = "\xFF\xFE";
+    for (const char16_t c : text) {
+        strBytes += static_cast<char>(c & 0xFF);
+        strBytes += static_cast<char>(c >> 8);
+    }
+    return strBytes;
+}
+
 void WriteWholeFile(const std::string& strPath, const std::string& strBytes) {
     const int fd = open(strPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0)

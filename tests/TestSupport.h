@@ -7,6 +7,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 #include <thread>
 #include <utility>
@@ -102,6 +103,8 @@ private:
 };
 
 std::string ReadWholeFile(const std::string& strPath);
+// The text as a Windows editor saves it as "Unicode": UTF-16LE behind its byte-order mark.
+std::string Utf16Bytes(std::u16string_view text);
 void WriteWholeFile(const std::string& strPath, const std::string& strBytes);
 
 // Runs fn with the rights of an ordinary user: in a child process that has dropped to
