@@ -141,11 +141,18 @@ void EndLastLine(std::string& strBytes, std::string_view eol) {
 } // namespace
 
 CIniText::CIniText(std::string strBytes) : m_bUtf16(IsUtf16Text(strBytes)) {
-    m_strBytes = m_bUtf16 ? Utf16ToUtf8(strBytes) : std::move(strBytes);
+    if (!m_bUtf16) {
+        m_strBytes = std::move(strBytes);
+        return;
+    }
+    m_strBytes = Utf16ToUtf8(strBytes);
+    // Half a unit at the end stays the file's last byte.
+    if (strBytes.size() % 2)
+        m_strOddByte = strBytes.back();
 }
 
 std::string CIniText::GetBytes() const {
-    return m_bUtf16 ? Utf8ToUtf16(m_strBytes) : m_strBytes;
+    return m_bUtf16 ? Utf8ToUtf16(m_strBytes) + m_strOddByte : m_strBytes;
 }
 
 std::string_view CIniText::Trim(std::string_view text) {

@@ -65,4 +65,5 @@ public:
 private:
     std::string m_strBytes;
     bool m_bUtf16 = false;
+    std::string m_strOddByte; // a UTF-16 file's odd last byte
 };

@@ -4,9 +4,6 @@
 
 namespace {
 
-// An odd last byte travels behind this mark, which no UTF-16 text gives.
-constexpr std::string_view kOddByte = "\xFF";
-
 void AppendUtf8(std::string& strText, uint32_t nCode) {
     if (nCode < 0x80) {
         strText += static_cast<char>(nCode);
@@ -43,8 +40,7 @@ std::string Utf16ToUtf8(std::string_view bytes) {
         return static_cast<uint32_t>(static_cast<unsigned char>(bytes[i]) |
                                      static_cast<unsigned char>(bytes[i + 1]) << 8);
     };
-    std::size_t i = 0;
-    for (; i + 1 < bytes.size(); i += 2) {
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
         const uint32_t nUnit = unitAt(i);
         const uint32_t nNext = i + 3 < bytes.size() ? unitAt(i + 2) : 0;
         if (nUnit >= 0xD800 && nUnit < 0xDC00 && nNext >= 0xDC00 && nNext < 0xE000) {
@@ -54,8 +50,6 @@ std::string Utf16ToUtf8(std::string_view bytes) {
             AppendUtf8(strText, nUnit);
         }
     }
-    if (i < bytes.size())
-        strText += std::string(kOddByte) + bytes[i];
     return strText;
 }
 
@@ -64,10 +58,6 @@ std::string Utf8ToUtf16(std::string_view text) {
     strBytes.reserve(text.size() * 2);
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (text.substr(i, 1) == kOddByte && i + 2 == text.size()) {
-            strBytes += text[i + 1];
-            break;
-        }
         const std::size_t nLength = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
         bool bForm = c < 0x80 || (c >= 0xC0 && c < 0xF8 && i + nLength <= text.size());
         uint32_t nCode = nLength == 1 ? c : c & (0x3F >> (nLength - 1));
