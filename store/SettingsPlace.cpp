@@ -58,18 +58,19 @@ std::string GetUserSettingsPath() {
 }
 
 bool IsInstalledPlace(const std::string& strModuleDir, const std::string& strBuildDir,
-                      const std::string& strPrefix) {
+                      const std::string& strPrefix, const std::string& strProgramDir) {
     const auto under = [](const std::string& strPath, const std::string& strDir) {
-        return strPath.compare(0, strDir.size(), strDir) == 0 &&
-               (strPath.size() == strDir.size() || strPath[strDir.size()] == '/' ||
-                strDir.ends_with('/'));
+        return !strDir.empty() && strPath.compare(0, strDir.size(), strDir) == 0 &&
+               (strPath.size() == strDir.size() || strPath[strDir.size()] == '/');
     };
     const bool bSystemPrefix = under(strPrefix, "/usr") || under(strPrefix, "/opt");
-    return bSystemPrefix && !(!strBuildDir.empty() && under(strModuleDir, strBuildDir));
+    return bSystemPrefix && !under(strModuleDir, strBuildDir) &&
+           strModuleDir.ends_with("/" + strProgramDir + "/");
 }
 
 bool IsInstalledProgram() {
-    return IsInstalledPlace(GetModuleDirectory(), TOLVESK_BUILD_DIR, TOLVESK_INSTALL_PREFIX);
+    return IsInstalledPlace(GetModuleDirectory(), TOLVESK_BUILD_DIR, TOLVESK_INSTALL_PREFIX,
+                            TOLVESK_PROGRAM_DIR);
 }
 
 std::string ChooseSettingsFile(const std::string& strBeside, bool bInstalled) {

@@ -18,9 +18,11 @@ std::string GetUserDataDirectory();
 // The per-player settings file of a read-only install; empty without a home directory.
 std::string GetUserSettingsPath();
 // Whether a program in strModuleDir is an installed one: built for a system prefix (/usr,
-// /usr/local, /opt/...) and not running from its build tree, strBuildDir.
+// /usr/local, /opt/...), not running from its build tree strBuildDir, and in the
+// directory the install gives it (strProgramDir, such as "lib/tolvesk", under any root:
+// an unpacked package counts, a copy in a scratch directory does not).
 bool IsInstalledPlace(const std::string& strModuleDir, const std::string& strBuildDir,
-                      const std::string& strPrefix);
+                      const std::string& strPrefix, const std::string& strProgramDir);
 // The same for the running program and the prefix and build tree it was built for.
 bool IsInstalledProgram();
 // The one rule for load and save: the file the table lives in, given the file beside the

@@ -397,24 +397,27 @@ TEST_F(HighScoresTest, AnInstalledGameKeepsItsScoresInThePlayersFile) {
     pszOldData ? setenv("XDG_DATA_HOME", strOldData.c_str(), 1) : unsetenv("XDG_DATA_HOME");
 }
 
-TEST(HighScoresPlace, InstalledMeansASystemPrefixAndNotTheBuildTree) {
+TEST(HighScoresPlace, InstalledMeansASystemPrefixAndTheInstallsDirectory) {
     const struct {
         const char* pszModuleDir;
-        const char* pszBuildDir;
         const char* pszPrefix;
         bool bInstalled;
     } aCases[] = {
-        {"/src/build/app/", "/src/build", "/usr/local", false},
-        {"/usr/lib/x86_64-linux-gnu/tolvesk/", "/src/build-deb", "/usr", true},
-        {"/tmp/unpacked/usr/lib/tolvesk/", "/src/build-deb", "/usr", true},
-        {"/usr/local/lib/tolvesk/", "/src/build", "/usr/local", true},
-        {"/opt/tolvesk/lib/tolvesk/", "/src/build", "/opt/tolvesk", true},
-        {"/home/p/.local/lib/tolvesk/", "/src/build", "/home/p/.local", false},
-        {"/src/build-other/app/", "/src/build", "/usr/local", true},
-        {"/src/build/app/", "/src/build", "/usrx", false},
+        {"/src/build/app/", "/usr/local", false},
+        {"/usr/lib/x86_64-linux-gnu/tolvesk/", "/usr", true},
+        {"/tmp/unpacked/usr/lib/x86_64-linux-gnu/tolvesk/", "/usr", true},
+        {"/usr/local/lib/x86_64-linux-gnu/tolvesk/", "/usr/local", true},
+        {"/opt/tolvesk/lib/x86_64-linux-gnu/tolvesk/", "/opt/tolvesk", true},
+        {"/home/p/.local/lib/x86_64-linux-gnu/tolvesk/", "/home/p/.local", false},
+        {"/tmp/tolvesk-e2e-x/", "/usr/local", false},
+        {"/src/build/lib/x86_64-linux-gnu/tolvesk/", "/usr", false},
+        {"/src/build-other/lib/x86_64-linux-gnu/tolvesk/", "/usr", true},
+        {"/usrx/lib/x86_64-linux-gnu/tolvesk/", "/usrx", false},
     };
     for (const auto& c : aCases)
-        EXPECT_EQ(IsInstalledPlace(c.pszModuleDir, c.pszBuildDir, c.pszPrefix), c.bInstalled)
+        EXPECT_EQ(IsInstalledPlace(c.pszModuleDir, "/src/build", c.pszPrefix,
+                                   "lib/x86_64-linux-gnu/tolvesk"),
+                  c.bInstalled)
             << c.pszModuleDir << " " << c.pszPrefix;
     EXPECT_FALSE(IsInstalledProgram()) << "the tests run from the build tree";
 }
