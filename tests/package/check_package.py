@@ -130,27 +130,26 @@ def check_best_saved(home, root, score):
     check(not stray, "the game wrote into its install: %s" % stray)
 
 
-def play_round(launcher, home, scenes, artifacts):
-    """One round from the read-only install: title, five shots, the result, the title, Escape."""
+def play_round(session, launcher, home, scenes, artifacts):
+    """One round from the install: title, five shots, the result, the title, Escape."""
     os.environ["HOME"] = home
     os.environ.pop("XDG_DATA_HOME", None)
-    with Session() as session:
-        # The launcher is what the harness copies and starts; the game it execs stays in
-        # the read-only root.
-        game = Game(session, launcher, read_layout(scenes), artifacts)
-        try:
-            game.start()
-            check_title_screen(game, 0)
-            start_game(game)
-            _, score, _ = play_five(game)
-            wait_for(lambda: title_is_back(game), 6, "the title screen after the result")
-            game.escape()
-            return score
-        except Failure:
-            game.screenshot("failure")
-            raise
-        finally:
-            game.close()
+    # The launcher is what the harness copies and starts; the game it execs stays in the
+    # unpacked root.
+    game = Game(session, launcher, read_layout(scenes), artifacts)
+    try:
+        game.start()
+        check_title_screen(game, 0)
+        start_game(game)
+        _, score, _ = play_five(game)
+        wait_for(lambda: title_is_back(game), 6, "the title screen after the result")
+        game.escape()
+        return score
+    except Failure:
+        game.screenshot("failure")
+        raise
+    finally:
+        game.close()
 
 
 def still_running(program):
@@ -175,14 +174,18 @@ def main():
         rc, out = call(["dpkg-deb", "-x", deb, root])
         check(rc == 0, "dpkg-deb -x failed:\n" + out)
         program = check_tree(root)
-        for name, launcher in (("writable", writable_launcher(root, program, scratch)),
-                               ("read-only", read_only_launcher(root, program, scratch))):
-            home = os.path.join(scratch, "home-" + name)
-            os.makedirs(home)
-            score = play_round(launcher, home, args.scenes, args.artifacts)
-            check_best_saved(home, root, score)
-            check(not still_running(program), "processes left behind: %s" % still_running(program))
-            print("%s install: score %d saved in the player's data directory" % (name, score))
+        launchers = (("writable", writable_launcher(root, program, scratch)),
+                     ("read-only", read_only_launcher(root, program, scratch)))
+        # One session for both rounds: the accessibility client keeps the first bus it sees.
+        with Session() as session:
+            for name, launcher in launchers:
+                home = os.path.join(scratch, "home-" + name)
+                os.makedirs(home)
+                score = play_round(session, launcher, home, args.scenes, args.artifacts)
+                check_best_saved(home, root, score)
+                check(not still_running(program),
+                      "processes left behind: %s" % still_running(program))
+                print("%s install: score %d saved in the player's data directory" % (name, score))
     except Failure as error:
         print("FAILED: %s" % error)
         print("Screenshots of this run: %s" % args.artifacts)
