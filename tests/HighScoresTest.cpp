@@ -142,6 +142,10 @@ TEST_F(HighScoresTest, SaveLeavesWhatFiveWritesWould) {
 TEST_F(HighScoresTest, StrangeSettingsFilesAreLeftAlone) {
     const std::string strOversized =
         "[Score]\nScore1=150\n;" + std::string(1 << 20, 'x') + "\nScore2=9\n";
+    std::string strOversizedLines = "[Score]\nScore1=150\n";
+    while (strOversizedLines.size() <= CSafeFile::kMaxBytes)
+        strOversizedLines += "; " + std::string(60, 'x') + "\n";
+    strOversizedLines += "Score2=9\n";
     const struct {
         const char* pszName;
         std::function<void(const std::string&)> make;
@@ -157,6 +161,8 @@ TEST_F(HighScoresTest, StrangeSettingsFilesAreLeftAlone) {
          "not a regular file"},
         {"over the limit", [&](const std::string& p) { WriteWholeFile(p, strOversized); }, 150,
          "larger than"},
+        {"over the limit in many lines",
+         [&](const std::string& p) { WriteWholeFile(p, strOversizedLines); }, 150, "larger than"},
     };
     for (const auto& c : aCases) {
         SCOPED_TRACE(c.pszName);
@@ -209,7 +215,9 @@ TEST_F(HighScoresTest, StrangeSettingsFilesAreLeftAlone) {
         EXPECT_EQ(after.st_ino, before.st_ino);
         EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
         if (S_ISREG(after.st_mode)) {
-            EXPECT_EQ(ReadWholeFile(strPrimary), strOversized);
+            EXPECT_EQ(ReadWholeFile(strPrimary),
+                      after.st_size == static_cast<off_t>(strOversized.size()) ? strOversized
+                                                                              : strOversizedLines);
         }
         EXPECT_EQ(access(dir.File("gone").c_str(), F_OK), -1) << "a link's target was made";
         // What was saved reads back: no filler copied from a file past the read limit.
