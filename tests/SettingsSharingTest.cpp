@@ -49,7 +49,7 @@ TEST(SettingsSharing, SharedDirectoriesKeepTheirSharing) {
         gid_t fileGroup;
         mode_t fileMode;
     } aCases[] = {
-        {"group-writable directory", 02775, kPlayers, 0664},
+        {"group-writable directory", 0775, kPlayers, 0664},
         {"sticky directory", 01777, kPlayerA, 0666},
     };
     for (const auto& c : aCases) {
