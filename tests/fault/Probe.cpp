@@ -1,11 +1,13 @@
 #include "tests/fault/Probe.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,19 +33,26 @@ CProbe::CProbe(const std::vector<std::string>& astrEnv) {
     int aIn[2], aOut[2], aErr[2];
     if (pipe2(aIn, O_CLOEXEC) != 0 || pipe2(aOut, O_CLOEXEC) != 0 || pipe2(aErr, O_CLOEXEC) != 0)
         return;
-    std::vector<std::string> astrAll;
-    for (char** pp = environ; *pp; ++pp)
-        astrAll.push_back(*pp);
-    bool bFault = false;
-    for (const std::string& str : astrEnv) {
-        astrAll.push_back(str);
-        bFault = bFault || str.starts_with("TOLVESK_FAULT_");
-    }
+    std::vector<std::string> astrSet = astrEnv;
+    const bool bFault = std::any_of(astrEnv.begin(), astrEnv.end(), [](const std::string& str) {
+        return str.starts_with("TOLVESK_FAULT_");
+    });
     if (bFault) {
-        astrAll.push_back("LD_PRELOAD=" TOLVESK_FAULT_SHIM);
+        astrSet.push_back("LD_PRELOAD=" TOLVESK_FAULT_SHIM);
         // Sanitizer builds: the preloaded library comes before the sanitizer's own.
-        astrAll.push_back("ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0");
+        const char* pszAsan = std::getenv("ASAN_OPTIONS");
+        astrSet.push_back(std::string("ASAN_OPTIONS=") + (pszAsan ? pszAsan : "") +
+                          ":verify_asan_link_order=0");
     }
+    std::vector<std::string> astrAll;
+    for (char** pp = environ; *pp; ++pp) {
+        const std::string_view entry = *pp;
+        const std::string_view name = entry.substr(0, entry.find('=') + 1);
+        if (std::none_of(astrSet.begin(), astrSet.end(),
+                         [&](const std::string& str) { return str.starts_with(name); }))
+            astrAll.push_back(*pp);
+    }
+    astrAll.insert(astrAll.end(), astrSet.begin(), astrSet.end());
     std::vector<char*> apszEnv;
     for (std::string& str : astrAll)
         apszEnv.push_back(str.data());
