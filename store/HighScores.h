@@ -73,7 +73,7 @@ private:
     void Tell(const std::string& strLine);
 
     CSharedWord<int32_t> m_anScore[kSlots];
-    std::mutex m_mx; // orders loads and saves; guards everything below
+    std::mutex m_mx;               // orders loads and saves; guards everything below
     int32_t m_anBase[kSlots] = {}; // the scores as last loaded or saved
     bool m_bBaseKnown = false;
     std::string m_strSettingsPath;

@@ -5,14 +5,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <random>
 #include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <sys/random.h>
 #include <utility>
 #include <vector>
 
@@ -229,16 +228,10 @@ bool IsOurTemp(std::string_view name, const std::string& strName) {
 std::string RandomLetters() {
     static constexpr char kLetters[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    unsigned char aRandom[kTempRandom] = {};
-    if (getrandom(aRandom, sizeof aRandom, 0) != static_cast<ssize_t>(sizeof aRandom)) {
-        const auto nNoise = static_cast<uint64_t>(getpid()) * 1000003u ^
-                            static_cast<uint64_t>(clock()) ^ reinterpret_cast<uintptr_t>(aRandom);
-        for (std::size_t i = 0; i < kTempRandom; ++i)
-            aRandom[i] = static_cast<unsigned char>(nNoise >> (8 * i));
-    }
+    std::random_device random;
     std::string strLetters;
-    for (const unsigned char c : aRandom)
-        strLetters += kLetters[c % (sizeof kLetters - 1)];
+    for (std::size_t i = 0; i < kTempRandom; ++i)
+        strLetters += kLetters[random() % (sizeof kLetters - 1)];
     return strLetters;
 }
 
@@ -282,8 +275,9 @@ int MakeTempFile(const std::string& strDir, const std::string& strName, std::str
                  const struct stat* pOld, std::string& strTemp) {
     strTemp.clear();
     CFd file(open(strDir.empty() ? "." : strDir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
-    for (int nTry = 0; file.Get() < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EEXIST) &&
-                       nTry < kMaxTries;
+    for (int nTry = 0;
+         file.Get() < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EEXIST) &&
+         nTry < kMaxTries;
          ++nTry) {
         strTemp = TempName(strDir, strName);
         file.Reset(open(strTemp.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600));
@@ -297,8 +291,8 @@ int MakeTempFile(const std::string& strDir, const std::string& strName, std::str
         // The file keeps its group where we belong to it (root keeps its owner too), so a
         // shared file stays shared.
         const uid_t uid = geteuid() == 0 ? pOld->st_uid : static_cast<uid_t>(-1);
-        if (pOld->st_gid != getegid() || uid != static_cast<uid_t>(-1))
-            [[maybe_unused]] const int nIgnored = fchown(file.Get(), uid, pOld->st_gid);
+        if (pOld->st_gid != getegid() || uid != static_cast<uid_t>(-1)) [[maybe_unused]]
+            const int nIgnored = fchown(file.Get(), uid, pOld->st_gid);
     }
     if (flock(file.Get(), LOCK_EX) != 0 || !WriteAll(file.Get(), bytes) ||
         fchmod(file.Get(), mode) != 0 || fsync(file.Get()) != 0) {
@@ -315,8 +309,8 @@ int MakeTempFile(const std::string& strDir, const std::string& strName, std::str
 // pOld, the file is only made where nothing is (EEXIST otherwise). 0 or an errno value;
 // bRefused tells that the directory takes no new file or will not let us replace this
 // one (a sticky directory).
-int ReplaceAtomically(const std::string& strTarget, std::string_view bytes,
-                      const struct stat* pOld, bool& bRefused) {
+int ReplaceAtomically(const std::string& strTarget, std::string_view bytes, const struct stat* pOld,
+                      bool& bRefused) {
     const std::string strDir = DirectoryOf(strTarget);
     const std::string strName = NameOf(strTarget);
     RemoveLeftovers(strDir, strName);
@@ -390,8 +384,7 @@ std::string UndoHeader(const std::string& strAbsolute, const struct stat& st, st
 std::size_t CommonPrefix(std::string_view a, std::string_view b) {
     const std::size_t nMax = std::min(a.size(), b.size());
     return static_cast<std::size_t>(
-        std::mismatch(a.begin(), a.begin() + static_cast<long>(nMax), b.begin()).first -
-        a.begin());
+        std::mismatch(a.begin(), a.begin() + static_cast<long>(nMax), b.begin()).first - a.begin());
 }
 
 // Whether now is old with a stretch of it overwritten by the same stretch of bytes: what

@@ -37,9 +37,9 @@ public:
     static constexpr int kNotRegular = -2;      // a FIFO, device, directory or dangling link
     static constexpr int kTooLarge = -3;        // more than kMaxBytes
     static constexpr int kWouldBeTooLarge = -4; // the new bytes are more than kMaxBytes
-    static constexpr int kNoUndo = -5;   // in place only, and no undo record can be kept
-    static constexpr int kPutBack = -6;  // a rewrite in place failed; the old bytes are back
-    static constexpr int kLeftTorn = -7; // a rewrite in place failed; the next read restores
+    static constexpr int kNoUndo = -5;          // in place only, and no undo record can be kept
+    static constexpr int kPutBack = -6;         // a rewrite in place failed; the old bytes are back
+    static constexpr int kLeftTorn = -7;        // a rewrite in place failed; the next read restores
 
     // The new bytes, given the old ones ("" for a file not there yet).
     using Edit = std::function<std::string(const std::string& strOld)>;

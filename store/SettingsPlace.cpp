@@ -77,9 +77,9 @@ std::string ChooseSettingsFile(const std::string& strBeside, bool bInstalled) {
     struct stat st;
     const bool bAbsent = lstat(strBeside.c_str(), &st) != 0;
     // A link to nothing, a FIFO, a device, a directory or an oversized file stays as it is.
-    const bool bSettingsFile = bAbsent || (stat(strBeside.c_str(), &st) == 0 &&
-                                           S_ISREG(st.st_mode) &&
-                                           static_cast<std::size_t>(st.st_size) <= CSafeFile::kMaxBytes);
+    const bool bSettingsFile =
+        bAbsent || (stat(strBeside.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                    static_cast<std::size_t>(st.st_size) <= CSafeFile::kMaxBytes);
     if (!bInstalled && bSettingsFile && CSafeFile::CanWrite(strBeside))
         return strBeside;
     return GetUserSettingsPath();

@@ -4,8 +4,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <functional>
-#include <thread>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include <poll.h>
@@ -15,8 +15,8 @@
 #include "store/ProfileFile.h"
 #include "store/SafeFile.h"
 #include "store/SettingsPlace.h"
-#include "tests/fault/Probe.h"
 #include "tests/TestSupport.h"
+#include "tests/fault/Probe.h"
 
 namespace {
 
@@ -217,7 +217,7 @@ TEST_F(HighScoresTest, StrangeSettingsFilesAreLeftAlone) {
         if (S_ISREG(after.st_mode)) {
             EXPECT_EQ(ReadWholeFile(strPrimary),
                       after.st_size == static_cast<off_t>(strOversized.size()) ? strOversized
-                                                                              : strOversizedLines);
+                                                                               : strOversizedLines);
         }
         EXPECT_EQ(access(dir.File("gone").c_str(), F_OK), -1) << "a link's target was made";
         // What was saved reads back: no filler copied from a file past the read limit.

@@ -116,8 +116,8 @@ TEST_F(ProfileFileTest, WriteChangesOnlyItsEntry) {
          std::string("[Score]\nA=\0\0\nScore1=150\n", 23)},
         {"lone CR before an LF line", "[Score]\rA=1\n\n", "Score", "Score1", 1, 1,
          "[Score]\rA=1\nScore1=150\n\n"},
-        {"UTF-16 stays UTF-16", std::string("\xFF\xFE[\0S\0]\0\r\0\n\0", 12), "s", "k", 1, 1,
-         std::string("\xFF\xFE[\0S\0]\0\r\0\n\0k\0=\0" "1\0" "5\0" "0\0\r\0\n\0", 26)},
+        {"UTF-16 stays UTF-16", Utf16Bytes(u"[S]\r\n"), "s", "k", 1, 1,
+         Utf16Bytes(u"[S]\r\nk=150\r\n")},
     };
     for (const SWriteCase& c : aCases) {
         SCOPED_TRACE(c.pszName);

@@ -104,12 +104,16 @@ TEST(SafeFile, ReplaceRemovesOnlyItsOwnLeftovers) {
     WriteWholeFile(strPath, kSettings);
     const char* const apszGone[] = {".Setting.ini.tolvesk-AbC123.tmp",
                                     ".Setting.ini.tolvesk-zzzzzz.tmp"};
-    const char* const apszKept[] = {
-        ".Setting.ini.AbC123",          ".Setting.ini.backup",
-        ".Setting.ini.old001",          ".Setting.ini.tolvesk-AbC12.tmp",
-        ".Setting.ini.tolvesk-AbC1234.tmp", ".Setting.ini.tolvesk-AbC12-.tmp",
-        ".Setting.ini.tolvesk-AbC123.tmpx", ".Other.ini.tolvesk-AbC123.tmp",
-        "Setting.ini.tolvesk-AbC123.tmp",   ".Setting.ini.tolvesk-Held00.tmp"};
+    const char* const apszKept[] = {".Setting.ini.AbC123",
+                                    ".Setting.ini.backup",
+                                    ".Setting.ini.old001",
+                                    ".Setting.ini.tolvesk-AbC12.tmp",
+                                    ".Setting.ini.tolvesk-AbC1234.tmp",
+                                    ".Setting.ini.tolvesk-AbC12-.tmp",
+                                    ".Setting.ini.tolvesk-AbC123.tmpx",
+                                    ".Other.ini.tolvesk-AbC123.tmp",
+                                    "Setting.ini.tolvesk-AbC123.tmp",
+                                    ".Setting.ini.tolvesk-Held00.tmp"};
     for (const char* pszName : apszGone)
         WriteWholeFile(dir.File(pszName), "left");
     for (const char* pszName : apszKept)

@@ -175,7 +175,8 @@ std::pair<bool, std::string> InPlace(const std::string& strBase, const std::stri
 }
 
 std::string Digest(const std::string& strBytes) {
-    return std::to_string(strBytes.size()) + " " + std::to_string(std::hash<std::string>()(strBytes));
+    return std::to_string(strBytes.size()) + " " +
+           std::to_string(std::hash<std::string>()(strBytes));
 }
 
 std::string Settings(char cFill, std::size_t nSize) {
@@ -209,7 +210,8 @@ TEST(SettingsFault, NobodyReadsOrRepairsARewriteInProgress) {
     const auto [bRan, strFailure] = InPlace(dir.Path(), strOld, [&](const SInPlace& place) {
         const std::string strMark = dir.File("paused");
         CProbe writer(Fault("write", place.strPath, "pause", strMark));
-        writer.Send("replace " + place.strPath + " " + std::to_string(strNew.size()) + "\n" + strNew);
+        writer.Send("replace " + place.strPath + " " + std::to_string(strNew.size()) + "\n" +
+                    strNew);
         if (!WaitUntil([&] { return Exists(strMark); }))
             return std::string("the rewrite never started");
         CProbe reader;
@@ -279,8 +281,9 @@ TEST(SettingsFault, AnUndoRecordRestoresOnlyItsOwnCutShortRewrite) {
                 return std::string("the kill left no cut-short rewrite");
             c.after(place);
             std::string strFailure;
-            const std::string strExpected =
-                c.eExpect == EExpect::Old ? strOld : c.eExpect == EExpect::Torn ? strTorn : strEdit;
+            const std::string strExpected = c.eExpect == EExpect::Old    ? strOld
+                                            : c.eExpect == EExpect::Torn ? strTorn
+                                                                         : strEdit;
             // Twice: as the first start after the kill and as every later one.
             for (int nStart = 0; nStart < 2; ++nStart) {
                 std::string strBytes;
@@ -341,8 +344,8 @@ TEST(SettingsFault, NoRewriteInPlaceWithoutRoom) {
         CTempDir dir;
         const std::string strDisk = dir.File("disk");
         mkdir(strDisk.c_str(), 0777);
-        const bool bMounted =
-            geteuid() == 0 && mount("tolvesk-test", strDisk.c_str(), "tmpfs", 0, "size=256k,mode=0777") == 0;
+        const bool bMounted = geteuid() == 0 && mount("tolvesk-test", strDisk.c_str(), "tmpfs", 0,
+                                                      "size=256k,mode=0777") == 0;
         const auto [bRan, strFailure] = InPlace(strDisk, strOld, [&](const SInPlace& place) {
             const std::string strData = c.bDataOnDisk ? dir.File("data") : place.strData;
             setenv("XDG_DATA_HOME", strData.c_str(), 1);

@@ -87,7 +87,7 @@ TEST(SettingsSharing, TwoGamesNeverLowerEachOthersBest) {
     const std::string strBefore = "[Score]\nScore1=100\nScore2 = +7  ;kept\n";
     const struct {
         const char* pszName;
-        int nFirst;  // the best each game reaches; 0: it plays no better game
+        int nFirst; // the best each game reaches; 0: it plays no better game
         int nSecond;
         const char* pszAfter;
     } aCases[] = {

@@ -99,7 +99,8 @@ std::string CProbe::Ask(const std::string& strCommand) {
 }
 
 std::string CProbe::Replace(const std::string& strPath, const std::string& strBytes) {
-    WriteAll(m_fdIn, "replace " + strPath + " " + std::to_string(strBytes.size()) + "\n" + strBytes);
+    WriteAll(m_fdIn,
+             "replace " + strPath + " " + std::to_string(strBytes.size()) + "\n" + strBytes);
     return Answer();
 }
 
