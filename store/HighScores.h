@@ -22,9 +22,9 @@
 // the scores this game changed since it last read or saved them; a score that another
 // game saved meanwhile stays, and where both changed it the higher one stays. The table
 // then holds what was saved. For scores this game changed, the bytes are those five
-// CProfileFile::Write calls would leave. Nothing of this is shown to the player; a file
-// left alone and a save that fails are said once on standard error, for whoever looks
-// after the install.
+// CProfileFile::Write calls would leave; a save that would take the file past the read
+// limit is refused. Nothing of this is shown to the player; a file left alone and a save
+// that fails are said once on standard error, for whoever looks after the install.
 //
 // Load and Save may be called from either thread, one at a time or not (a mutex orders
 // them), as often as needed.
@@ -54,7 +54,8 @@ public:
     void SetScore(int nSlot, int32_t nScore) { m_anScore[nSlot] = nScore; }
 
     static int32_t ParseScore(const std::string& strText);
-    // The per-player file of a read-only install; empty without a home directory.
+    // The player's own file, of an installed game or a read-only install; empty
+    // without a home directory.
     static std::string GetUserSettingsPath();
 
     // Tests only: the file that stands for Setting.ini beside the executable, and

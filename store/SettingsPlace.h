@@ -15,7 +15,8 @@ std::string GetSettingsPath();
 // The game's directory among the player's data, without a final "/"; empty without a
 // home directory.
 std::string GetUserDataDirectory();
-// The per-player settings file of a read-only install; empty without a home directory.
+// The player's own settings file, of an installed game or a read-only install; empty
+// without a home directory.
 std::string GetUserSettingsPath();
 // Whether a program in strModuleDir is an installed one: built for a system prefix (/usr,
 // /usr/local, /opt/...), not running from its build tree strBuildDir, and in the
