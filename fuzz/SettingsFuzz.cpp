@@ -2,7 +2,11 @@
 // fails badly; a write changes only its own entry's line (or adds lines), reads back as
 // written less the trimming the format implies, keeps the file's mode, leaves no
 // temporary file and, done again, changes nothing; and a save of the high-score table
-// leaves the bytes of five writes in a row.
+// with every score changed leaves the bytes of five writes in a row. A UTF-16 file is
+// looked at as the text it holds, and given names and values in ASCII, which it holds
+// as they are.
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,11 +15,13 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "store/HighScores.h"
 #include "store/IniText.h"
 #include "store/ProfileFile.h"
 #include "store/SafeFile.h"
+#include "store/Utf16Text.h"
 
 namespace {
 
@@ -62,15 +68,42 @@ std::string AsRead(std::string_view text) {
 }
 
 // Up to nMax bytes of the input from nAt on, without the characters in pszNot and without
-// blanks at either end: a name the format can hold.
+// blanks at either end: a name the format can hold (in ASCII for a UTF-16 file).
 std::string Draw(std::string_view input, std::size_t nAt, std::size_t nMax, const char* pszNot) {
+    const bool bAscii = IsUtf16Text(input);
     std::string strText;
     for (std::size_t i = nAt; i < input.size() && strText.size() < nMax; ++i) {
-        if (input[i] == '\0' || std::string_view(pszNot).find(input[i]) != std::string_view::npos)
+        const char c = bAscii ? static_cast<char>(input[i] & 0x7F) : input[i];
+        if (c == '\0' || std::string_view(pszNot).find(c) != std::string_view::npos)
             continue;
-        strText += input[i];
+        strText += c;
     }
     return std::string(CIniText::Trim(strText));
+}
+
+// The text's lines, each with its ending, split as the settings text splits them.
+std::vector<std::string> Lines(std::string_view text) {
+    std::vector<std::string> astrLines;
+    while (!text.empty()) {
+        std::size_t nEnd = text.find_first_of("\r\n");
+        if (nEnd != std::string_view::npos)
+            nEnd += text.substr(nEnd, 2) == "\r\n" ? 2 : 1;
+        else
+            nEnd = text.size();
+        astrLines.emplace_back(text.substr(0, nEnd));
+        text.remove_prefix(nEnd);
+    }
+    return astrLines;
+}
+
+// Whether the line is an entry of the key (names match without regard to ASCII case).
+bool IsEntryOf(std::string_view line, const std::string& strKey) {
+    const std::string_view name = CIniText::Trim(line.substr(0, line.find_first_of("=\r\n")));
+    return name.size() == strKey.size() &&
+           std::equal(name.begin(), name.end(), strKey.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) ==
+                      std::tolower(static_cast<unsigned char>(b));
+           });
 }
 
 std::string OtherFiles() {
@@ -122,18 +155,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     Require(OtherFiles().empty(), "no temporary file left");
 
     // Every line the write does not own survives byte for byte: what differs lies
-    // within one line of the old file.
+    // within one line of the old file (of its text, for a UTF-16 file).
+    const std::string strText = CIniText(strBytes).GetText();
+    const std::string strTextOnce = CIniText(strOnce).GetText();
+    Require(CIniText(strOnce).GetBytes() == strOnce, "the file's encoding holds the text");
     std::size_t nPrefix = 0;
-    while (nPrefix < strBytes.size() && nPrefix < strOnce.size() &&
-           strBytes[nPrefix] == strOnce[nPrefix])
+    while (nPrefix < strText.size() && nPrefix < strTextOnce.size() &&
+           strText[nPrefix] == strTextOnce[nPrefix])
         ++nPrefix;
     std::size_t nSuffix = 0;
-    while (nSuffix < strBytes.size() - nPrefix && nSuffix < strOnce.size() - nPrefix &&
-           strBytes[strBytes.size() - 1 - nSuffix] == strOnce[strOnce.size() - 1 - nSuffix])
+    while (nSuffix < strText.size() - nPrefix && nSuffix < strTextOnce.size() - nPrefix &&
+           strText[strText.size() - 1 - nSuffix] == strTextOnce[strTextOnce.size() - 1 - nSuffix])
         ++nSuffix;
-    Require(strBytes.substr(nPrefix, strBytes.size() - nPrefix - nSuffix).find_first_of("\r\n") ==
+    Require(strText.substr(nPrefix, strText.size() - nPrefix - nSuffix).find_first_of("\r\n") ==
                 std::string::npos,
             "other lines untouched");
+    // ... and line by line: the lines before and after the edit are the old file's own,
+    // and what they leave of it is nothing, the entry's own line, or a last line without
+    // an ending.
+    const std::vector<std::string> astrOld = Lines(strText);
+    const std::vector<std::string> astrNow = Lines(strTextOnce);
+    std::size_t nSame = 0;
+    while (nSame < astrOld.size() && nSame < astrNow.size() && astrOld[nSame] == astrNow[nSame])
+        ++nSame;
+    std::size_t nSameEnd = 0;
+    while (nSameEnd < astrOld.size() - nSame && nSameEnd < astrNow.size() - nSame &&
+           astrOld[astrOld.size() - 1 - nSameEnd] == astrNow[astrNow.size() - 1 - nSameEnd])
+        ++nSameEnd;
+    const std::size_t nGone = astrOld.size() - nSame - nSameEnd;
+    Require(nGone == 0 ||
+                (nGone == 1 && (IsEntryOf(astrOld[nSame], strKey) ||
+                                (nSame + 1 == astrOld.size() &&
+                                 astrOld[nSame].find_first_of("\r\n") == std::string::npos))),
+            "every other line kept with its ending");
 
     std::string strWritten = strValue;
     const std::size_t nComment = strOld.find(';');
@@ -156,6 +210,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     CHighScores& table = *CHighScores::GetInstance();
     table.SetSettingsPath(strPath);
     table.Load();
+    for (int nSlot = 0; nSlot < CHighScores::kSlots; ++nSlot)
+        table.SetScore(nSlot, table.GetScore(nSlot) ^ 1);
     table.Save();
     CProfileFile writes;
     writes.m_strPath = strWrites;

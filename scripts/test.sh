@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up, builds Tolvesk and runs every test: the normal build with the
 # window tests, the core under AddressSanitizer + UndefinedBehaviorSanitizer, the core
-# and the window tests under ThreadSanitizer, the settings-file fuzz corpus, and the
-# Debian package played from a read-only unpacked copy.
+# and the window tests under ThreadSanitizer, the settings-file fuzz corpus and 90 s of
+# fuzzing, and the Debian package played from unpacked copies of it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -48,6 +48,18 @@ if [[ -f fuzz/CMakeLists.txt ]]; then
     -DTOLVESK_WITH_TESTS=OFF -DTOLVESK_WITH_BENCH=OFF
   cmake --build build-fuzz --target tolvesk_fuzz
   ctest --test-dir build-fuzz --output-on-failure -j"$jobs" -L fuzz
+  echo "== fuzzing the settings file for 90 s"
+  # Memory-backed scratch files: every save is flushed, and on a disk that alone would
+  # keep the fuzzer from getting far. Found inputs stay in build-fuzz/.
+  scratch=$(mktemp -d "$( [[ -w /dev/shm ]] && echo /dev/shm || echo "${TMPDIR:-/tmp}")/tolvesk-fuzz-XXXXXX")
+  mkdir "$scratch/corpus"
+  status=0
+  TMPDIR=$scratch build-fuzz/fuzz/tolvesk_fuzz_settings -max_total_time=90 \
+    -artifact_prefix=build-fuzz/ -print_final_stats=1 "$scratch/corpus" fuzz/corpus \
+    >"$scratch/log" 2>&1 || status=$?
+  grep -E '^(Done|stat::number_of_executed_units|broken|SUMMARY|artifact)' "$scratch/log" || true
+  rm -rf "$scratch"
+  [[ $status -eq 0 ]] || { echo "the settings fuzz target failed"; exit 1; }
 fi
 echo "== Debian package"
 scripts/package.sh

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "store/Utf16Text.h"
+
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -138,6 +140,21 @@ void EndLastLine(std::string& strBytes, std::string_view eol) {
 
 } // namespace
 
+CIniText::CIniText(std::string strBytes) : m_bUtf16(IsUtf16Text(strBytes)) {
+    if (!m_bUtf16) {
+        m_strBytes = std::move(strBytes);
+        return;
+    }
+    m_strBytes = Utf16ToUtf8(strBytes);
+    // Half a unit at the end stays the file's last byte.
+    if (strBytes.size() % 2)
+        m_strOddByte = strBytes.back();
+}
+
+std::string CIniText::GetBytes() const {
+    return m_bUtf16 ? Utf8ToUtf16(m_strBytes) + m_strOddByte : m_strBytes;
+}
+
 std::string_view CIniText::Trim(std::string_view text) {
     while (!text.empty() && IsBlank(text.front()))
         text.remove_prefix(1);
@@ -193,7 +210,9 @@ void CIniText::Set(std::string_view section, std::string_view key, std::string_v
         strNew.append(key);
         strNew += '=';
         strNew.append(text);
-        strNew.append(eol);
+        // A lone CR before the next line's LF would join it into one ending.
+        const bool bJoins = eol == "\r" && bytes.substr(line.nNext, 1) == "\n";
+        strNew.append(bJoins ? bytes.substr(line.nEnd, line.nNext - line.nEnd) : eol);
         strNew.append(bytes.substr(line.nNext));
     } else {
         strNew.append(bytes);

@@ -17,7 +17,12 @@
 // it, "=" and the value; a missing key goes after the last line of its section that is
 // not blank, a missing section at the end of the file. Added lines take the file's first
 // line ending ("\n" when it has none), and a last line without an ending gets one before
-// a line is added behind it.
+// a line is added behind it; where that ending is a lone "\r" and the next line begins
+// with "\n", the two would read as one ending, so the added line takes the ending of the
+// line above it.
+//
+// A file that begins with the UTF-16LE byte-order mark is text in that encoding, as
+// Windows reads it: it is held as UTF-8 and given back in UTF-16LE.
 #pragma once
 
 #include <cstddef>
@@ -31,9 +36,12 @@ public:
     static constexpr std::size_t kMaxValueBytes = 399;
     static constexpr int kKeepComment = 1;
 
-    explicit CIniText(std::string strBytes = std::string()) : m_strBytes(std::move(strBytes)) {}
+    explicit CIniText(std::string strBytes = std::string());
 
-    const std::string& GetBytes() const { return m_strBytes; }
+    // The file's bytes, in the file's encoding.
+    std::string GetBytes() const;
+    // The text as it is read and edited (UTF-8 for a UTF-16 file).
+    const std::string& GetText() const { return m_strBytes; }
 
     // The entry's value cut to kMaxValueBytes; empty when the section or key is missing.
     std::string Read(std::string_view section, std::string_view key) const;
@@ -56,4 +64,6 @@ public:
 
 private:
     std::string m_strBytes;
+    bool m_bUtf16 = false;
+    std::string m_strOddByte; // a UTF-16 file's odd last byte
 };

@@ -23,11 +23,10 @@ int CProfileFile::Read(const std::string& strSection, const std::string& strKey,
 int CProfileFile::Write(const std::string& strSection, const std::string& strKey,
                         const std::string& strValue, int nKeepComment) {
     std::lock_guard<std::recursive_mutex> hold(m_cs);
-    std::string strBytes;
-    const int nRead = CSafeFile::Read(m_strPath, strBytes);
-    if (nRead != 0 && nRead != CSafeFile::kMissing)
-        return -1;
-    CIniText text(std::move(strBytes));
-    text.Write(strSection, strKey, strValue, nKeepComment);
-    return CSafeFile::Replace(m_strPath, text.GetBytes()) == 0 ? 0 : -1;
+    const int nResult = CSafeFile::Update(m_strPath, [&](const std::string& strOld) {
+        CIniText text(strOld);
+        text.Write(strSection, strKey, strValue, nKeepComment);
+        return text.GetBytes();
+    });
+    return nResult == 0 ? 0 : -1;
 }

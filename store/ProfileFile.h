@@ -2,12 +2,13 @@
 // profile functions do: the text rules are CIniText's, the file handling CSafeFile's.
 //
 // A read looks only at a regular file, and at no more than its first CSafeFile::kMaxBytes
-// (whole lines of them). A write is one read, one edit in memory and one safe replace;
-// it fails, leaving everything as it was, where the file cannot be read whole (no
-// regular file, too large, unreadable: its other lines would be lost) or not replaced.
+// (whole lines of them). A write is one read, one edit in memory and one safe replace,
+// all under the file's own lock (CSafeFile::Update); it fails, leaving everything as it
+// was, where the file cannot be read whole (no regular file, too large, unreadable: its
+// other lines would be lost), would grow past the read limit, or cannot be replaced.
 //
-// Each accessor serialises its own calls with its re-entrant lock; two accessors on the
-// same file do not exclude each other.
+// Each accessor serialises its own calls with its re-entrant lock; writes of two
+// accessors, or of two processes, to the same file wait for each other on the file's lock.
 #pragma once
 
 #include <cstddef>

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -54,4 +55,32 @@ std::string GetUserDataDirectory() {
 std::string GetUserSettingsPath() {
     const std::string strDir = GetUserDataDirectory();
     return strDir.empty() ? std::string() : strDir + "/" + kFileName;
+}
+
+bool IsInstalledPlace(const std::string& strModuleDir, const std::string& strBuildDir,
+                      const std::string& strPrefix, const std::string& strProgramDir) {
+    const auto under = [](const std::string& strPath, const std::string& strDir) {
+        return !strDir.empty() && strPath.compare(0, strDir.size(), strDir) == 0 &&
+               (strPath.size() == strDir.size() || strPath[strDir.size()] == '/');
+    };
+    const bool bSystemPrefix = under(strPrefix, "/usr") || under(strPrefix, "/opt");
+    return bSystemPrefix && !under(strModuleDir, strBuildDir) &&
+           strModuleDir.ends_with("/" + strProgramDir + "/");
+}
+
+bool IsInstalledProgram() {
+    return IsInstalledPlace(GetModuleDirectory(), TOLVESK_BUILD_DIR, TOLVESK_INSTALL_PREFIX,
+                            TOLVESK_PROGRAM_DIR);
+}
+
+std::string ChooseSettingsFile(const std::string& strBeside, bool bInstalled) {
+    struct stat st;
+    const bool bAbsent = lstat(strBeside.c_str(), &st) != 0;
+    // A link to nothing, a FIFO, a device, a directory or an oversized file stays as it is.
+    const bool bSettingsFile =
+        bAbsent || (stat(strBeside.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                    static_cast<std::size_t>(st.st_size) <= CSafeFile::kMaxBytes);
+    if (!bInstalled && bSettingsFile && CSafeFile::CanWrite(strBeside))
+        return strBeside;
+    return GetUserSettingsPath();
 }

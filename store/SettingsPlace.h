@@ -1,6 +1,8 @@
-// Where the settings file lives: "Setting.ini" beside the executable, and, for an install
-// the player may not write to, the same name in the player's data directory,
-// $XDG_DATA_HOME/tolvesk or ~/.local/share/tolvesk.
+// Where the settings file lives: "Setting.ini" beside the executable for a game run from
+// its build tree or an unpacked folder, and the same name in the player's data directory,
+// $XDG_DATA_HOME/tolvesk or ~/.local/share/tolvesk, for an installed game (one built for
+// a system prefix and run from elsewhere than its build tree) and wherever the file
+// beside the executable cannot be written or is no settings file.
 #pragma once
 
 #include <string>
@@ -13,5 +15,17 @@ std::string GetSettingsPath();
 // The game's directory among the player's data, without a final "/"; empty without a
 // home directory.
 std::string GetUserDataDirectory();
-// The per-player settings file of a read-only install; empty without a home directory.
+// The player's own settings file, of an installed game or a read-only install; empty
+// without a home directory.
 std::string GetUserSettingsPath();
+// Whether a program in strModuleDir is an installed one: built for a system prefix (/usr,
+// /usr/local, /opt/...), not running from its build tree strBuildDir, and in the
+// directory the install gives it (strProgramDir, such as "lib/tolvesk", under any root:
+// an unpacked package counts, a copy in a scratch directory does not).
+bool IsInstalledPlace(const std::string& strModuleDir, const std::string& strBuildDir,
+                      const std::string& strPrefix, const std::string& strProgramDir);
+// The same for the running program and the prefix and build tree it was built for.
+bool IsInstalledProgram();
+// The one rule for load and save: the file the table lives in, given the file beside the
+// executable. Empty when that is the player's file and there is no home directory.
+std::string ChooseSettingsFile(const std::string& strBeside, bool bInstalled);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <functional>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include <poll.h>
@@ -12,7 +13,10 @@
 
 #include "store/HighScores.h"
 #include "store/ProfileFile.h"
+#include "store/SafeFile.h"
+#include "store/SettingsPlace.h"
 #include "tests/TestSupport.h"
+#include "tests/fault/Probe.h"
 
 namespace {
 
@@ -72,6 +76,12 @@ TEST_F(HighScoresTest, LoadAndSaveKeepEverythingElse) {
          {0, 0, 7, 0, 0},
          0,
          "[Score]\nScore3=7\nScore1=0\nScore2=0\nScore4=0\nScore5=0\n"},
+        {"saved as Unicode by a Windows editor",
+         Utf16Bytes(u"; \u30CF\u30A4\r\n[Score]\r\nScore1=250  ;\u30CF\r\n"),
+         {250, 0, 0, 0, 0},
+         300,
+         Utf16Bytes(u"; \u30CF\u30A4\r\n[Score]\r\nScore1=300  ;\u30CF\r\nScore2=0\r\nScore3=0\r\n"
+                    u"Score4=0\r\nScore5=0\r\n")},
         {"CRLF and Shift-JIS",
          ";" + kSjis + "\r\n[score]\r\nscore1 = 12  ;" + kSjis + "\r\n[Other]\r\nName=" + kSjis +
              "\r\n",
@@ -114,6 +124,8 @@ TEST_F(HighScoresTest, SaveLeavesWhatFiveWritesWould) {
             WriteWholeFile(m_strPath, strFile);
             WriteWholeFile(strWrites, strFile);
         }
+        // A file the table has not read yet: every score counts as the game's own.
+        Table().SetSettingsPath(m_strPath);
         CProfileFile file;
         file.m_strPath = strWrites;
         for (int i = 0; i < CHighScores::kSlots; ++i) {
@@ -130,6 +142,10 @@ TEST_F(HighScoresTest, SaveLeavesWhatFiveWritesWould) {
 TEST_F(HighScoresTest, StrangeSettingsFilesAreLeftAlone) {
     const std::string strOversized =
         "[Score]\nScore1=150\n;" + std::string(1 << 20, 'x') + "\nScore2=9\n";
+    std::string strOversizedLines = "[Score]\nScore1=150\n";
+    while (strOversizedLines.size() <= CSafeFile::kMaxBytes)
+        strOversizedLines += "; " + std::string(60, 'x') + "\n";
+    strOversizedLines += "Score2=9\n";
     const struct {
         const char* pszName;
         std::function<void(const std::string&)> make;
@@ -145,6 +161,8 @@ TEST_F(HighScoresTest, StrangeSettingsFilesAreLeftAlone) {
          "not a regular file"},
         {"over the limit", [&](const std::string& p) { WriteWholeFile(p, strOversized); }, 150,
          "larger than"},
+        {"over the limit in many lines",
+         [&](const std::string& p) { WriteWholeFile(p, strOversizedLines); }, 150, "larger than"},
     };
     for (const auto& c : aCases) {
         SCOPED_TRACE(c.pszName);
@@ -197,9 +215,15 @@ TEST_F(HighScoresTest, StrangeSettingsFilesAreLeftAlone) {
         EXPECT_EQ(after.st_ino, before.st_ino);
         EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
         if (S_ISREG(after.st_mode)) {
-            EXPECT_EQ(ReadWholeFile(strPrimary), strOversized);
+            EXPECT_EQ(ReadWholeFile(strPrimary),
+                      after.st_size == static_cast<off_t>(strOversized.size()) ? strOversized
+                                                                               : strOversizedLines);
         }
         EXPECT_EQ(access(dir.File("gone").c_str(), F_OK), -1) << "a link's target was made";
+        // What was saved reads back: no filler copied from a file past the read limit.
+        std::string strUserBytes;
+        EXPECT_EQ(CSafeFile::Read(strUser, strUserBytes), 0);
+        EXPECT_LT(strUserBytes.size(), 4096u);
         EXPECT_NE(ReadWholeFile(strUser).find("Score1=400\n"), std::string::npos);
         const std::size_t nSaid = strErr.find(strPrimary);
         EXPECT_NE(nSaid, std::string::npos) << strErr;
@@ -311,6 +335,99 @@ TEST_F(HighScoresTest, ReadOnlyInstallKeepsScoresPerPlayer) {
     if (!bRan)
         GTEST_SKIP() << strFailure;
     EXPECT_EQ(strFailure, "");
+}
+
+// A file just under the read limit: a save that would push it over is refused before
+// anything changes, and says so.
+TEST_F(HighScoresTest, ASaveNeverGrowsAFilePastTheReadLimit) {
+    std::string strBefore = "[Score]\nScore1=1\n;";
+    strBefore += std::string(CSafeFile::kMaxBytes - 2 - strBefore.size() - 1, 'x') + "\n";
+    WriteWholeFile(m_strPath, strBefore);
+    CProfileFile file;
+    file.m_strPath = m_strPath;
+    EXPECT_EQ(file.Write("Score", "Score1", "1000", 0), -1);
+    EXPECT_EQ(ReadWholeFile(m_strPath), strBefore);
+
+    CProbe game({"XDG_DATA_HOME=" + m_Dir.File("data")});
+    EXPECT_EQ(game.Ask("table " + m_strPath), "ok");
+    EXPECT_EQ(game.Ask("load"), "1");
+    EXPECT_EQ(game.Ask("set 1000"), "ok");
+    game.Ask("save");
+    const std::string strErr = game.Finish();
+    EXPECT_EQ(ReadWholeFile(m_strPath), strBefore);
+    EXPECT_NE(strErr.find("cannot save"), std::string::npos) << strErr;
+    EXPECT_NE(strErr.find("grow past"), std::string::npos) << strErr;
+}
+
+// The game saves on its worker thread right after a new best, while the window thread
+// reads the scores, and again at exit: every save leaves the best, and the second one
+// changes nothing.
+TEST_F(HighScoresTest, SavesFromEitherThreadKeepTheBest) {
+    WriteWholeFile(m_strPath, "[Score]\nScore1=100  ;best\n");
+    Table().Load();
+    std::atomic<bool> bDone{false};
+    std::thread worker([&] {
+        Table().SetScore(0, 300);
+        Table().Save();
+        bDone = true;
+    });
+    int32_t nSeen = 0;
+    while (!bDone)
+        nSeen = std::max(nSeen, Table().GetScore(0));
+    worker.join();
+    const std::string strFirst = ReadWholeFile(m_strPath);
+    EXPECT_NE(strFirst.find("Score1=300  ;best\n"), std::string::npos) << strFirst;
+    Table().Save();
+    EXPECT_EQ(ReadWholeFile(m_strPath), strFirst);
+    EXPECT_EQ(Table().GetScore(0), 300);
+    EXPECT_LE(nSeen, 300);
+}
+
+// An installed game never writes into its install, even one it could write to: its
+// table goes to the player's file, which the install's file seeds.
+TEST_F(HighScoresTest, AnInstalledGameKeepsItsScoresInThePlayersFile) {
+    const char* pszOldData = std::getenv("XDG_DATA_HOME");
+    const std::string strOldData = pszOldData ? pszOldData : "";
+    setenv("XDG_DATA_HOME", m_Dir.File("data").c_str(), 1);
+    const std::string strShipped = "; shipped\n[Score]\nScore1=250\n";
+    WriteWholeFile(m_strPath, strShipped);
+    Table().SetSettingsPath(m_strPath, true);
+    Table().Load();
+    EXPECT_EQ(Table().GetScore(0), 250);
+    Table().SetScore(0, 300);
+    Table().Save();
+    EXPECT_EQ(ReadWholeFile(m_strPath), strShipped);
+    EXPECT_EQ(ReadWholeFile(m_Dir.File("data/tolvesk/Setting.ini")),
+              "; shipped\n[Score]\nScore1=300\nScore2=0\nScore3=0\nScore4=0\nScore5=0\n");
+    Table().SetScore(0, 0);
+    Table().Load();
+    EXPECT_EQ(Table().GetScore(0), 300);
+    pszOldData ? setenv("XDG_DATA_HOME", strOldData.c_str(), 1) : unsetenv("XDG_DATA_HOME");
+}
+
+TEST(HighScoresPlace, InstalledMeansASystemPrefixAndTheInstallsDirectory) {
+    const struct {
+        const char* pszModuleDir;
+        const char* pszPrefix;
+        bool bInstalled;
+    } aCases[] = {
+        {"/src/build/app/", "/usr/local", false},
+        {"/usr/lib/x86_64-linux-gnu/tolvesk/", "/usr", true},
+        {"/tmp/unpacked/usr/lib/x86_64-linux-gnu/tolvesk/", "/usr", true},
+        {"/usr/local/lib/x86_64-linux-gnu/tolvesk/", "/usr/local", true},
+        {"/opt/tolvesk/lib/x86_64-linux-gnu/tolvesk/", "/opt/tolvesk", true},
+        {"/home/p/.local/lib/x86_64-linux-gnu/tolvesk/", "/home/p/.local", false},
+        {"/tmp/tolvesk-e2e-x/", "/usr/local", false},
+        {"/src/build/lib/x86_64-linux-gnu/tolvesk/", "/usr", false},
+        {"/src/build-other/lib/x86_64-linux-gnu/tolvesk/", "/usr", true},
+        {"/usrx/lib/x86_64-linux-gnu/tolvesk/", "/usrx", false},
+    };
+    for (const auto& c : aCases)
+        EXPECT_EQ(IsInstalledPlace(c.pszModuleDir, "/src/build", c.pszPrefix,
+                                   "lib/x86_64-linux-gnu/tolvesk"),
+                  c.bInstalled)
+            << c.pszModuleDir << " " << c.pszPrefix;
+    EXPECT_FALSE(IsInstalledProgram()) << "the tests run from the build tree";
 }
 
 } // namespace

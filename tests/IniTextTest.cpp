@@ -3,11 +3,16 @@
 #include <string>
 
 #include "store/IniText.h"
+#include "tests/TestSupport.h"
 
 namespace {
 
 const std::string kSjis = "\x83\x6E\x83\x43\x83\x58\x83\x52\x83\x41"; // ハイスコア
 const std::string kSjisBackslash = "\x83\x5C\x81\x5B";                // ソー: 0x5C, 0x5B
+
+std::string Utf16(std::u16string_view text) {
+    return Utf16Bytes(text);
+}
 
 // Files as Windows makes them or a player edits them: what a Windows reader gets for
 // Score/Score1, and the bytes after writing 300 there with the comment kept.
@@ -58,6 +63,18 @@ TEST(IniText, ReadsAndWritesWindowsMadeFiles) {
         {"Shift-JIS key before ours", "[Score]\n" + kSjis + "=1\n", "",
          "[Score]\n" + kSjis + "=1\nScore1=300\n"},
         {"byte-order mark and CR", "\xEF\xBB\xBF\r", "", "\xEF\xBB\xBF\r[Score]\rScore1=300\r"},
+        {"lone CR, then an empty LF line", "[Score]\rA=1\n\n", "", "[Score]\rA=1\nScore1=300\n\n"},
+        {"lone CR, then an LF line after the section", "[Score]\rA=1\n\n[Other]\r", "",
+         "[Score]\rA=1\nScore1=300\n\n[Other]\r"},
+        {"UTF-16", Utf16(u"[Score]\r\nScore1=150  ;\u30CF\u30A4\r\n"),
+         "150  ;\xE3\x83\x8F\xE3\x82\xA4", Utf16(u"[Score]\r\nScore1=300  ;\u30CF\u30A4\r\n")},
+        {"UTF-16, key added", Utf16(u"; \U0001F3AF\r\n[Score]\r\nScore2=2\r\n"), "",
+         Utf16(u"; \U0001F3AF\r\n[Score]\r\nScore2=2\r\nScore1=300\r\n")},
+        {"UTF-16, section added", Utf16(u"[Other]\nA=1"), "",
+         Utf16(u"[Other]\nA=1\n[Score]\nScore1=300\n")},
+        {"UTF-16, a lone surrogate and an odd last byte",
+         Utf16(u"[Score]\nScore1=1\n;") + "\x00\xD8" + Utf16(u"\n").substr(2) + "x", "1",
+         Utf16(u"[Score]\nScore1=300\n;") + "\x00\xD8" + Utf16(u"\n").substr(2) + "x"},
     };
     for (const SCase& c : aCases) {
         SCOPED_TRACE(c.pszName);

@@ -114,6 +114,10 @@ TEST_F(ProfileFileTest, WriteChangesOnlyItsEntry) {
         {"header without ]", "[Score\nScore1=5\n", "Score", "Score1", 1, 1, "[Score\nScore1=150\n"},
         {"NUL bytes", std::string("[Score]\nA=\0\0\nScore1=\0x\n", 22), "Score", "Score1", 1, 1,
          std::string("[Score]\nA=\0\0\nScore1=150\n", 23)},
+        {"lone CR before an LF line", "[Score]\rA=1\n\n", "Score", "Score1", 1, 1,
+         "[Score]\rA=1\nScore1=150\n\n"},
+        {"UTF-16 stays UTF-16", Utf16Bytes(u"[S]\r\n"), "s", "k", 1, 1,
+         Utf16Bytes(u"[S]\r\nk=150\r\n")},
     };
     for (const SWriteCase& c : aCases) {
         SCOPED_TRACE(c.pszName);

@@ -95,21 +95,30 @@ TEST(SafeFile, AnythingButASettingsFileIsLeftAlone) {
     }
 }
 
-// Temporary files of saves that were cut short go at the next save; nothing else does,
-// and a temporary file that a save in progress holds stays.
+// Temporary files of saves that were cut short go at the next save; nothing else does:
+// not a player's own ".Setting.ini.backup", and not a temporary file that a save in
+// progress holds.
 TEST(SafeFile, ReplaceRemovesOnlyItsOwnLeftovers) {
     CTempDir dir;
     const std::string strPath = dir.File("Setting.ini");
     WriteWholeFile(strPath, kSettings);
-    const char* const apszGone[] = {".Setting.ini.AbC123", ".Setting.ini.zzzzzz"};
-    const char* const apszKept[] = {".Setting.ini.AbC12",  ".Setting.ini.AbC1234",
-                                    ".Setting.ini.AbC12-", ".Other.ini.AbC123",
-                                    "Setting.ini.AbC123",  ".Setting.ini.Held00"};
+    const char* const apszGone[] = {".Setting.ini.tolvesk-AbC123.tmp",
+                                    ".Setting.ini.tolvesk-zzzzzz.tmp"};
+    const char* const apszKept[] = {".Setting.ini.AbC123",
+                                    ".Setting.ini.backup",
+                                    ".Setting.ini.old001",
+                                    ".Setting.ini.tolvesk-AbC12.tmp",
+                                    ".Setting.ini.tolvesk-AbC1234.tmp",
+                                    ".Setting.ini.tolvesk-AbC12-.tmp",
+                                    ".Setting.ini.tolvesk-AbC123.tmpx",
+                                    ".Other.ini.tolvesk-AbC123.tmp",
+                                    "Setting.ini.tolvesk-AbC123.tmp",
+                                    ".Setting.ini.tolvesk-Held00.tmp"};
     for (const char* pszName : apszGone)
         WriteWholeFile(dir.File(pszName), "left");
     for (const char* pszName : apszKept)
         WriteWholeFile(dir.File(pszName), "keep");
-    const int fdHeld = open(dir.File(".Setting.ini.Held00").c_str(), O_RDONLY);
+    const int fdHeld = open(dir.File(".Setting.ini.tolvesk-Held00.tmp").c_str(), O_RDONLY);
     ASSERT_GE(fdHeld, 0);
     ASSERT_EQ(flock(fdHeld, LOCK_EX), 0);
 

@@ -51,6 +51,15 @@ std::string ReadWholeFile(const std::string& strPath) {
     return strBytes;
 }
 
+std::string Utf16Bytes(std::u16string_view text) {
+    std::string strBytes = "\xFF\xFE";
+    for (const char16_t c : text) {
+        strBytes += static_cast<char>(c & 0xFF);
+        strBytes += static_cast<char>(c >> 8);
+    }
+    return strBytes;
+}
+
 void WriteWholeFile(const std::string& strPath, const std::string& strBytes) {
     const int fd = open(strPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0)
@@ -68,15 +77,22 @@ void WriteWholeFile(const std::string& strPath, const std::string& strBytes) {
 std::pair<bool, std::string> RunAsOrdinaryUser(const std::function<std::string()>& fn) {
     if (geteuid() != 0)
         return {true, fn()};
+    return RunAsUser(kNobody, kNobody, {}, fn);
+}
+
+std::pair<bool, std::string> RunAsUser(uid_t uid, gid_t gid, const std::vector<gid_t>& groups,
+                                       const std::function<std::string()>& fn) {
+    if (geteuid() != 0)
+        return {false, "only root can become another user"};
     int aPipe[2];
-    if (pipe(aPipe) != 0)
+    if (pipe2(aPipe, O_CLOEXEC) != 0)
         return {false, "no pipe"};
     const pid_t pid = fork();
     if (pid < 0)
         return {false, "no fork"};
     if (pid == 0) {
         close(aPipe[0]);
-        if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0 ||
+        if (setgroups(groups.size(), groups.data()) != 0 || setgid(gid) != 0 || setuid(uid) != 0 ||
             geteuid() == 0)
             _exit(kExitNoRights);
         const std::string strFailure = fn();

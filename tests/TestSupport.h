@@ -7,6 +7,8 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <sys/types.h>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -105,6 +107,8 @@ private:
 };
 
 std::string ReadWholeFile(const std::string& strPath);
+// The text as a Windows editor saves it as "Unicode": UTF-16LE behind its byte-order mark.
+std::string Utf16Bytes(std::u16string_view text);
 void WriteWholeFile(const std::string& strPath, const std::string& strBytes);
 
 // Runs fn with the rights of an ordinary user: in a child process that has dropped to
@@ -112,3 +116,7 @@ void WriteWholeFile(const std::string& strPath, const std::string& strBytes);
 // else what went wrong. Gives {ran, failure}; ran is false when the rights could not be
 // dropped.
 std::pair<bool, std::string> RunAsOrdinaryUser(const std::function<std::string()>& fn);
+// The same as a user of the given ids, with the given supplementary groups (root only:
+// {false, ...} otherwise). No such user need exist.
+std::pair<bool, std::string> RunAsUser(uid_t uid, gid_t gid, const std::vector<gid_t>& groups,
+                                       const std::function<std::string()>& fn);

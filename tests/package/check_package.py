@@ -4,9 +4,10 @@
 Run under Xvfb and a private D-Bus session, in a build configured for /usr (see
 cmake/Package.cmake): cpack builds the package, lintian must find no error, and the
 package is unpacked with dpkg-deb into a temporary root. Its desktop file and metainfo
-must validate. Then the unpacked game plays one round from that root mounted read-only
-in a mount namespace of its own, and the best score must land in the player's data
-directory under a temporary HOME.
+must validate. Then the unpacked game plays one round from that root as it is, writable
+(run as root, it could write anywhere in it), and one from the root mounted read-only in
+a mount namespace of its own; each time the best score must land in the player's data
+directory under a temporary HOME, and nothing in the root.
 
 The window is driven by the window tests' own helpers (tests/e2e/play_game.py).
 """
@@ -104,27 +105,51 @@ def read_only_launcher(root, program, scratch):
     return path
 
 
-def play_round(launcher, home, scenes, artifacts):
-    """One round from the read-only install: title, five shots, the result, the title, Escape."""
+def writable_launcher(root, program, scratch):
+    """A script that starts the program from the unpacked root as it is, which the user
+    that unpacked it (root, in the test command) may write to."""
+    check(os.access(os.path.dirname(program), os.W_OK),
+          "the unpacked program's directory is not writable: nothing to check")
+    path = os.path.join(scratch, "launch-writable")
+    with open(path, "w") as f:
+        f.write('#!/bin/sh\nexec %s\n' % program)
+    os.chmod(path, 0o755)
+    return path
+
+
+def check_best_saved(home, root, score):
+    """The round's best is in the player's file, and no settings file is in the install."""
+    # A first game against an empty table is a new best, even with no hit.
+    settings = os.path.join(home, ".local/share/tolvesk/Setting.ini")
+    check(os.path.isfile(settings), "no Setting.ini in the player's data directory")
+    with open(settings, "rb") as f:
+        data = f.read()
+    check(re.search(rb"^\[Score\]\r?\nScore1=%d\r?$" % score, data, re.M) is not None,
+          "the best score %d is not in %s:\n%r" % (score, settings, data))
+    stray = glob.glob(os.path.join(root, "**", "Setting.ini"), recursive=True)
+    check(not stray, "the game wrote into its install: %s" % stray)
+
+
+def play_round(session, launcher, home, scenes, artifacts):
+    """One round from the install: title, five shots, the result, the title, Escape."""
     os.environ["HOME"] = home
     os.environ.pop("XDG_DATA_HOME", None)
-    with Session() as session:
-        # The launcher is what the harness copies and starts; the game it execs stays in
-        # the read-only root.
-        game = Game(session, launcher, read_layout(scenes), artifacts)
-        try:
-            game.start()
-            check_title_screen(game, 0)
-            start_game(game)
-            _, score, _ = play_five(game)
-            wait_for(lambda: title_is_back(game), 6, "the title screen after the result")
-            game.escape()
-            return score
-        except Failure:
-            game.screenshot("failure")
-            raise
-        finally:
-            game.close()
+    # The launcher is what the harness copies and starts; the game it execs stays in the
+    # unpacked root.
+    game = Game(session, launcher, read_layout(scenes), artifacts)
+    try:
+        game.start()
+        check_title_screen(game, 0)
+        start_game(game)
+        _, score, _ = play_five(game)
+        wait_for(lambda: title_is_back(game), 6, "the title screen after the result")
+        game.escape()
+        return score
+    except Failure:
+        game.screenshot("failure")
+        raise
+    finally:
+        game.close()
 
 
 def still_running(program):
@@ -149,21 +174,18 @@ def main():
         rc, out = call(["dpkg-deb", "-x", deb, root])
         check(rc == 0, "dpkg-deb -x failed:\n" + out)
         program = check_tree(root)
-        launcher = read_only_launcher(root, program, scratch)
-        home = os.path.join(scratch, "home")
-        os.makedirs(home)
-        score = play_round(launcher, home, args.scenes, args.artifacts)
-        # A first game against an empty table is a new best, even with no hit.
-        settings = os.path.join(home, ".local/share/tolvesk/Setting.ini")
-        check(os.path.isfile(settings), "no Setting.ini in the player's data directory")
-        with open(settings, "rb") as f:
-            data = f.read()
-        check(re.search(rb"^\[Score\]\r?\nScore1=%d\r?$" % score, data, re.M) is not None,
-              "the best score %d is not in %s:\n%r" % (score, settings, data))
-        check(not still_running(program), "processes left behind: %s" % still_running(program))
-        stray = glob.glob(os.path.join(root, "**", "Setting.ini"), recursive=True)
-        check(not stray, "the game wrote into its install: %s" % stray)
-        print("score %d saved in the player's data directory" % score)
+        launchers = (("writable", writable_launcher(root, program, scratch)),
+                     ("read-only", read_only_launcher(root, program, scratch)))
+        # One session for both rounds: the accessibility client keeps the first bus it sees.
+        with Session() as session:
+            for name, launcher in launchers:
+                home = os.path.join(scratch, "home-" + name)
+                os.makedirs(home)
+                score = play_round(session, launcher, home, args.scenes, args.artifacts)
+                check_best_saved(home, root, score)
+                check(not still_running(program),
+                      "processes left behind: %s" % still_running(program))
+                print("%s install: score %d saved in the player's data directory" % (name, score))
     except Failure as error:
         print("FAILED: %s" % error)
         print("Screenshots of this run: %s" % args.artifacts)
