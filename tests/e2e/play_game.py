@@ -11,8 +11,8 @@ import re
 import sys
 import time
 
-from harness import (EventLog, action_name, app_node, check, extents, find_node, main, run,
-                     screen_centre, text_of, texts, tree_lines, wait_for, walk)
+from harness import (EventLog, action_name, app_node, check, find_node, main, run, text_of,
+                     texts, tree_lines, wait_for, walk)
 
 TITLE_FILL = (0xFF, 0xF0, 0xF0)
 BUTTON_FILL = (0xFA, 0xFA, 0xFA)
@@ -121,12 +121,15 @@ def window_icon_sizes(game):
 def scenario_round(game):
     """A whole game: title screen, five shots, the result, the title again, Escape."""
     game.start()
-    # Desktops match the window to org.tolvesk.Tolvesk.desktop by its class.
-    wm_class = run(["xprop", "-id", game.wid, "WM_CLASS"])
-    check('"org.tolvesk.Tolvesk", "org.tolvesk.Tolvesk"' in wm_class, "window class: " + wm_class)
-    # The window manager gets the icon's renditions up to 64 pixels, once the window is up.
-    check(wait_for(lambda: window_icon_sizes(game), 5, "the window's icon") == [16, 24, 32, 48, 64],
-          "window icon sizes: %s" % window_icon_sizes(game))
+    if game.session.desktop == "x11":
+        # Desktops match the window to org.tolvesk.Tolvesk.desktop by its class.
+        wm_class = run(["xprop", "-id", game.wid, "WM_CLASS"])
+        check('"org.tolvesk.Tolvesk", "org.tolvesk.Tolvesk"' in wm_class,
+              "window class: " + wm_class)
+        # The window manager gets the icon's renditions up to 64 pixels, once the window is
+        # up.
+        check(wait_for(lambda: window_icon_sizes(game), 5, "the window's icon") ==
+              [16, 24, 32, 48, 64], "window icon sizes: %s" % window_icon_sizes(game))
     check_title_screen(game, 150)
     start_game(game)
     score_text, score, shown_at = play_five(game)
@@ -155,7 +158,7 @@ def scenario_version_box(game):
     # The icon at the left of the caption opens the window menu...
     button = find_node(game.proc.pid, "push button", "ウィンドウ メニュー")
     check(button is not None, "no window-menu button in the caption")
-    bx, by = screen_centre(button)
+    bx, by = game.screen_centre(button)
     run(["xdotool", "mousemove", "--sync", str(bx), str(by), "click", "1"])
     wait_for(lambda: find_node(game.proc.pid, "menu item", "Tolvesk のﾊﾞｰｼﾞｮﾝ情報(A)..."), 5,
              "the version entry in the window menu")
@@ -165,7 +168,7 @@ def scenario_version_box(game):
     game.key("Escape")
     # ... and so does Alt+Space; A is the version entry's access key.
     game.focus()
-    game.key("alt+space")
+    open_menu_by_key(game, "alt+space", button)
     wait_for(lambda: find_node(game.proc.pid, "menu item", "Tolvesk のﾊﾞｰｼﾞｮﾝ情報(A)..."), 5,
              "the window menu from Alt+Space")
     game.key("a")
@@ -193,10 +196,9 @@ def scenario_version_box(game):
     time.sleep(0.5)
     check(labels(game.proc.pid).get("left") == "残り:5 本です。",
           "the main window took input under the version box")
-    box = run(["xdotool", "search", "--onlyvisible", "--name", "Tolveskのﾊﾞｰｼﾞｮﾝ情報"],
-              check_status=False).split()
+    box = game.window_named("Tolveskのﾊﾞｰｼﾞｮﾝ情報")
     check(box, "no window for the version box")
-    run(["xdotool", "windowfocus", "--sync", box[0]])
+    game.focus(box)
     game.key("Escape")
     wait_for(lambda: "Tolvesk Version 1.0" not in texts(game.proc.pid, "label"), 5,
              "the version box to close")
@@ -205,6 +207,18 @@ def scenario_version_box(game):
     wait_for(lambda: labels(game.proc.pid).get("left") == "残り:4 本です。", 5,
              "the main window to take input again")
     game.escape()
+
+
+def open_menu_by_key(game, key, button):
+    """Opens the window menu with the key. Under weston a menu opened by a key is taken
+    down at once (GTK 3 asks for its grab with the serial of the last pointer press, which
+    weston refuses), so there the caption's button opens it, and the menu's keys are
+    still typed."""
+    if game.session.desktop == "wayland":
+        x, y = game.screen_centre(button)
+        run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"])
+    else:
+        game.key(key)
 
 
 # ---- what a screen reader finds in the drawn client area
@@ -230,7 +244,7 @@ def wait_drawn(game, expected, what):
 
 def check_extents(game, node, control):
     """The node lies on the screen exactly where the control's rectangle is painted."""
-    x, y, w, h = extents(node)
+    x, y, w, h = game.extents(node)
     want = game.screen_rect(game.layout[control].box())
     check((x, y, x + w, y + h) == want, "%s %r lies at %s, painted at %s"
           % (node.get_role_name(), node.get_name(), (x, y, x + w, y + h), want))
@@ -270,7 +284,7 @@ def scenario_drawn_items(game):
     announced.close()
     check(text_of(message) == "スコア：0 点", "the result message's text reads %r"
           % text_of(message))
-    x, y, w, h = extents(message)
+    x, y, w, h = game.extents(message)
     px0, py0, px1, py1 = game.screen_rect(game.layout["play"].box())
     check(px0 <= x and py0 <= y and x + w <= px1 and y + h <= py1,
           "the result message lies outside the play area: %s" % ((x, y, w, h),))
@@ -314,7 +328,7 @@ def scenario_menu_close(game):
     game.key("F1")  # there is no help; the key does nothing
     time.sleep(0.3)
     check(game.proc.poll() is None and game.find_window() == game.wid, "F1 disturbed the game")
-    game.key("F10")
+    open_menu_by_key(game, "F10", find_node(game.proc.pid, "push button", "ウィンドウ メニュー"))
     wait_for(lambda: find_node(game.proc.pid, "menu item", "閉じる(C)"), 5, "the window menu")
     game.expect_exit(lambda: game.key("c"), settings=SETTINGS)
 
@@ -368,9 +382,11 @@ def scenario_hidpi(game):
     check(mixed > 100, "the title looks stretched (%d mixed 2 x 2 blocks)" % mixed)
     title_strip = (x0 + 8, y0 + 8, x0 + 40, y1 - 8)
     check(pic.share_of(TITLE_FILL, title_strip) > 0.9, "no title box at 2x")
-    # The window manager's icon sizes are device pixels: twice as many at 2x.
-    check(wait_for(lambda: window_icon_sizes(game), 5, "the window's icon") ==
-          [16, 24, 32, 48, 64, 128], "window icon sizes at 2x: %s" % window_icon_sizes(game))
+    if game.session.desktop == "x11":
+        # The window manager's icon sizes are device pixels: twice as many at 2x.
+        check(wait_for(lambda: window_icon_sizes(game), 5, "the window's icon") ==
+              [16, 24, 32, 48, 64, 128],
+              "window icon sizes at 2x: %s" % window_icon_sizes(game))
     # The mouse still speaks in client pixels: Start, clicked at its place on the screen,
     # starts a game.
     game.click_control("start")
@@ -419,7 +435,7 @@ def scenario_english(game):
     check_labels_fit(game, game.screenshot("title"), frames)
 
     # The window menu and the version box.
-    game.key("alt+space")
+    open_menu_by_key(game, "alt+space", find_node(game.proc.pid, "push button", "Window Menu"))
     wait_for(lambda: find_node(game.proc.pid, "menu item", "About Tolvesk..."), 5,
              "the window menu's English version entry")
     check(find_node(game.proc.pid, "menu item", "Close") is not None,
@@ -429,11 +445,9 @@ def scenario_english(game):
     second = [t for t in english_labels(game) if t.startswith("Tolvesk ") and t[8:9].isdigit()]
     check(second, "the version box's second line is not 'Tolvesk <version>': %s"
           % sorted(english_labels(game)))
-    box = wait_for(lambda: run(["xdotool", "search", "--onlyvisible", "--name",
-                                "^About Tolvesk$"], check_status=False).split(), 5,
-                   "a window called About Tolvesk")
+    box = wait_for(lambda: game.window_named("About Tolvesk"), 5, "a window called About Tolvesk")
     game.screenshot("version-box")
-    run(["xdotool", "windowfocus", "--sync", box[0]])
+    game.focus(box)
     game.key("Escape")
     wait_for(lambda: "Tolvesk Version 1.0" not in english_labels(game), 5,
              "the version box to close")
