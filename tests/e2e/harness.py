@@ -383,6 +383,13 @@ def processes_running(is_wanted):
     return found
 
 
+def cpu_seconds(pid):
+    """User and system time the process has used so far."""
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
 class Game:
     """One program on the session's display, run from a scratch copy in a directory of
     its own, with its window, screenshots and closing checks."""
@@ -575,9 +582,7 @@ class Game:
 
     def cpu_seconds(self):
         """User and system time the running program has used so far."""
-        with open("/proc/%d/stat" % self.proc.pid) as f:
-            fields = f.read().rsplit(")", 1)[1].split()
-        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+        return cpu_seconds(self.proc.pid)
 
     def peak_mib(self):
         """The running program's peak resident set so far, in MiB. Unlike the exit's
