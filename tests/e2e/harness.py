@@ -316,6 +316,16 @@ class Picture:
         rgb[2::3] = data[0::4]
         return cls(width, height, bytes(rgb))
 
+    @classmethod
+    def from_file(cls, path):
+        """A picture file of any kind ImageMagick reads, as RGB rows."""
+        ppm = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], stdout=subprocess.PIPE,
+                             check=True).stdout
+        magic, size, depth, pixels = ppm.split(b"\n", 3)
+        check(magic == b"P6" and depth == b"255", "%s is no 8-bit picture" % path)
+        width, height = map(int, size.split())
+        return cls(width, height, pixels)
+
     def save(self, path):
         with open(path, "wb") as f:
             f.write(b"P6\n%d %d\n255\n" % (self.width, self.height))
@@ -395,9 +405,11 @@ class Game:
     its own, with its window, screenshots and closing checks."""
 
     def __init__(self, session, exe, layout, artifacts=None, settings=None, scale=1,
-                 locale="C.UTF-8"):
+                 locale="C.UTF-8", scenes=None):
         self.session = session
         self.layout = layout
+        # tolvesk_scenes, which paints the game's screens without a window.
+        self.scenes = scenes
         self.locale = locale
         self.dir = tempfile.mkdtemp(prefix="tolvesk-e2e-")
         self.exe = os.path.join(self.dir, os.path.basename(exe))
@@ -852,7 +864,8 @@ def main(scenarios, argv=None):
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     layout = read_layout(args.scenes)
     with Session(args.desktop, scale if args.desktop == "wayland" else 1) as session:
-        game = Game(session, args.game, layout, args.artifacts, settings, scale, *locale)
+        game = Game(session, args.game, layout, args.artifacts, settings, scale, *locale,
+                    scenes=args.scenes)
         try:
             scenario(game)
             left = game.leftovers()

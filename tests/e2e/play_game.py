@@ -7,12 +7,15 @@ client area are read through the accessibility bus, everything else from the pic
 Every screenshot of a failing run is kept in the artifacts directory. `play_game.py --list` prints the scenario names.
 """
 
+import os
 import re
+import shutil
 import sys
+import tempfile
 import time
 
-from harness import (EventLog, action_name, app_node, check, find_node, main, run, text_of,
-                     texts, tree_lines, wait_for, walk)
+from harness import (EventLog, Picture, action_name, app_node, check, find_node, main, run,
+                     text_of, texts, tree_lines, wait_for, walk)
 
 TITLE_FILL = (0xFF, 0xF0, 0xF0)
 BUTTON_FILL = (0xFA, 0xFA, 0xFA)
@@ -58,6 +61,29 @@ def check_title_screen(game, best):
     expected = {"best": "ハイスコア：%d" % best, "left": "残り:5 本です。", "score": "スコア:0 点"}
     wait_for(lambda: labels(game.proc.pid) == expected, 5,
              "the labels %s (they read %s)" % (expected, labels(game.proc.pid)))
+
+
+def check_same_picture(game, scene):
+    """The play area on the screen is, pixel for pixel, the scene tool's picture of the
+    same screen at the window's scale: the desktop shows the game's own pixels, neither
+    scaled, blended nor shifted."""
+    # The pointer stays off the play area: weston draws it into the picture.
+    run(["xdotool", "mousemove", "--sync", "2", "2"])
+    folder = tempfile.mkdtemp(prefix="tolvesk-scenes-")
+    try:
+        run([game.scenes, folder])
+        want = Picture.from_file(os.path.join(folder, "%s@%dx.png" % (scene, game.scale)))
+    finally:
+        shutil.rmtree(folder)
+    pic = game.screenshot(scene + "-picture")
+    k = game.scale
+    play = game.layout["play"]
+    x0, y0 = game.screen(play.left, play.top)
+    differ = [(x, y) for y in range(play.top * k, play.bottom * k)
+              for x in range(play.left * k, play.right * k)
+              if pic.at(x0 + x - play.left * k, y0 + y - play.top * k) != want.at(x, y)]
+    check(not differ, "%d pixels of the play area differ from the %s scene, the first at %s"
+          % (len(differ), scene, differ[:1]))
 
 
 def inset(game, name, by):
@@ -119,7 +145,8 @@ def window_icon_sizes(game):
 
 
 def scenario_round(game):
-    """A whole game: title screen, five shots, the result, the title again, Escape."""
+    """A whole game: title screen (the scene tool's picture of it), five shots, the
+    result, the title again, Escape."""
     game.start()
     if game.session.desktop == "x11":
         # Desktops match the window to org.tolvesk.Tolvesk.desktop by its class.
@@ -131,6 +158,7 @@ def scenario_round(game):
         check(wait_for(lambda: window_icon_sizes(game), 5, "the window's icon") ==
               [16, 24, 32, 48, 64], "window icon sizes: %s" % window_icon_sizes(game))
     check_title_screen(game, 150)
+    check_same_picture(game, "title")
     start_game(game)
     score_text, score, shown_at = play_five(game)
     best = score if score > 150 else 150
@@ -368,7 +396,8 @@ def scenario_no_capture(game):
 
 
 def scenario_hidpi(game):
-    """At twice the pixels per point the picture is drawn at that resolution, not stretched."""
+    """At twice the pixels per point the picture is drawn at that resolution, not stretched:
+    the scene tool's picture at 2x."""
     game.start()
     pic = game.screenshot("hidpi-title")
     x0, y0, x1, y1 = game.screen_rect(game.layout["title"].box())
@@ -380,6 +409,7 @@ def scenario_hidpi(game):
             block = {pic.at(x, y), pic.at(x + 1, y), pic.at(x, y + 1), pic.at(x + 1, y + 1)}
             mixed += len(block) > 1
     check(mixed > 100, "the title looks stretched (%d mixed 2 x 2 blocks)" % mixed)
+    check_same_picture(game, "title")
     title_strip = (x0 + 8, y0 + 8, x0 + 40, y1 - 8)
     check(pic.share_of(TITLE_FILL, title_strip) > 0.9, "no title box at 2x")
     if game.session.desktop == "x11":
