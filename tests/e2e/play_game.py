@@ -244,7 +244,8 @@ def open_menu_by_key(game, key, button):
     still typed."""
     if game.session.desktop == "wayland":
         x, y = game.screen_centre(button)
-        run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"])
+        # Not --sync: the pointer may be on the button already, and would never move.
+        run(["xdotool", "mousemove", str(x), str(y), "click", "1"])
     else:
         game.key(key)
 
