@@ -12,9 +12,10 @@ GTK program on a fresh server pays a one-off probe). Printed, never asserted:
   falls on every side alike;
 - CPU use of the game's process over 10 s of a game with shots, as a fraction of one core,
   and the period between the window's updates on the screen in that time; the same two
-  on the Wayland desktop (the window tests' weston nested in a display of its own),
-  printed beside X11's, with the compositor's own CPU in that time, which on X11 the
-  X server spends;
+  on the Wayland desktop (the window tests' weston nested in a display of its own, with
+  its GL renderer, software where there is no GPU, and with its pixman renderer, which
+  holds each frame's buffer until the next), printed beside X11's, with the
+  compositor's own CPU in that time, which on X11 the X server spends;
 - peak memory (resident set) over the whole run: a whole game for the game, the same
   length of time for the bare window;
 - beside start-up and memory, a second yardstick: the bare window showing text as the
@@ -111,12 +112,16 @@ def play_with_shots(game, watch, seconds):
     return cpu / took, watch.update_periods()
 
 
-def wayland_games(exe, layout, repetitions):
-    """Games with shots on the Wayland desktop, one discarded first as on X11. Gives the
-    game's CPU fraction and the compositor's for each, and the periods between the
-    updates of weston's output on the screen."""
+def wayland_games(exe, layout, repetitions, renderer):
+    """Games with shots on the Wayland desktop with weston's renderer, one discarded
+    first as on X11. Gives the game's CPU fraction and the compositor's for each, and the
+    periods between the updates of weston's output on the screen; None where weston
+    could not take that renderer."""
     cpu, compositor_cpu, periods = [], [], []
-    with Session("wayland") as session:
+    with Session("wayland", renderer=renderer) as session:
+        if session.compositor_renderer() != renderer:
+            print("weston has no %s renderer here" % renderer, flush=True)
+            return None
         watch = FrameWatch(session, layout)
         for rep in range(repetitions + 1):
             game = Game(session, exe, layout)
@@ -138,8 +143,8 @@ def wayland_games(exe, layout, repetitions):
             cpu.append(game_cpu)
             compositor_cpu.append(weston_cpu)
             periods += game_periods
-            print("Wayland game %d: CPU %.3f, compositor %.3f" % (rep, game_cpu, weston_cpu),
-                  flush=True)
+            print("Wayland game %d (%s): CPU %.3f, compositor %.3f" %
+                  (rep, renderer, game_cpu, weston_cpu), flush=True)
         watch.close()
     return cpu, compositor_cpu, periods
 
@@ -276,9 +281,14 @@ def main():
         window_passes = pass_periods(session, watch, args.game, layout, CPU_SAMPLE_S)
         watch.close()
     headless = headless_periods(args.gameloop)
-    wayland = None
+    # weston with either renderer: with pixman it holds each frame's buffer until the next
+    # comes, so GDK makes a new one for every frame; GL gives it back at once, as most
+    # desktops do.
+    wayland = {}
     if args.wayland_repetitions > 0 and shutil.which("weston"):
-        wayland = wayland_games(args.game, layout, args.wayland_repetitions)
+        for renderer in ("gl", "pixman"):
+            wayland[renderer] = wayland_games(args.game, layout, args.wayland_repetitions,
+                                              renderer)
 
     print()
     print("%-34s %12s %12s %12s" % ("figure (min / median)", "game", "bare window", "ratio"))
@@ -302,10 +312,12 @@ def main():
     cpu = summary(figures["cpu"])
     print("%-34s %5.3f/%5.3f  fraction of one core, game process, %d s or more with shots" %
           ("CPU during a game", cpu[0], cpu[1], CPU_SAMPLE_S))
-    if wayland is not None:
-        cpu, compositor = summary(wayland[0]), summary(wayland[1])
-        print("%-34s %5.3f/%5.3f  the same on Wayland; weston meanwhile %.3f/%.3f" %
-              ("CPU during a game, Wayland", cpu[0], cpu[1], compositor[0], compositor[1]))
+    for renderer, games in wayland.items():
+        if games is not None:
+            cpu, compositor = summary(games[0]), summary(games[1])
+            print("%-34s %5.3f/%5.3f  the same on Wayland; weston meanwhile %.3f/%.3f" %
+                  ("CPU during a game, Wayland " + renderer, cpu[0], cpu[1], compositor[0],
+                   compositor[1]))
     exit_ms = summary(figures["exit_ms"])
     print("%-34s %5.0f/%5.0f  ms from Escape to the process's end, as the harness sees it" %
           ("exit latency", exit_ms[0], exit_ms[1]))
@@ -316,11 +328,12 @@ def main():
         mean, p99 = mean_p99(in_play)
         print("%-34s mean %.1f ms, p99 %.1f ms over %d updates (gaps over %d ms left out)" %
               ("screen update period in play", mean, p99, len(in_play), PLAY_GAP_MS))
-    in_play = [p for p in (wayland[2] if wayland is not None else []) if p <= PLAY_GAP_MS]
-    if len(in_play) >= 2:
-        mean, p99 = mean_p99(in_play)
-        print("%-34s mean %.1f ms, p99 %.1f ms over %d updates of weston's output" %
-              ("screen update period, Wayland", mean, p99, len(in_play)))
+    for renderer, games in wayland.items():
+        in_play = [p for p in (games[2] if games is not None else []) if p <= PLAY_GAP_MS]
+        if len(in_play) >= 2:
+            mean, p99 = mean_p99(in_play)
+            print("%-34s mean %.1f ms, p99 %.1f ms over %d updates of weston's output" %
+                  ("screen update period, Wayland " + renderer, mean, p99, len(in_play)))
     mean, p99 = mean_p99(window_passes)
     print("%-34s mean %.2f ms, p99 %.2f ms over %d passes (paced by a 10 ms sleep)" %
           ("pass period, real window", mean, p99, len(window_passes)))

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libgtk-3-dev libcairo2-dev libpixman-1-dev libpango1.0-dev libfontconfig-dev fonts-ipafont-gothic
   libgtest-dev libbenchmark-dev
-  xvfb xauth xdotool imagemagick x11-utils strace weston
+  xvfb xauth xdotool imagemagick x11-utils strace weston libgl1-mesa-dri
   desktop-file-utils appstream librsvg2-bin
   dpkg-dev file lintian
   python3 python3-gi python3-xlib gir1.2-atspi-2.0 at-spi2-core dbus-daemon

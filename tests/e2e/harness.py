@@ -133,12 +133,14 @@ def read_line_from(fd, timeout, what):
 class Session:
     """A private display, D-Bus session and runtime directory for one run, on the X11 or
     the Wayland desktop. On Wayland, scale is the output's: weston's whole screen has
-    that many device pixels per logical one, as a HiDPI monitor has."""
+    that many device pixels per logical one, as a HiDPI monitor has; renderer is
+    weston's, "pixman" or "gl" (software GL where there is no GPU)."""
 
-    def __init__(self, desktop="x11", scale=1):
+    def __init__(self, desktop="x11", scale=1, renderer="pixman"):
         check(desktop in DESKTOPS, "no desktop %r" % desktop)
         self.desktop = desktop
         self.scale = scale
+        self.renderer = renderer
         self.runtime_dir = tempfile.mkdtemp(prefix="tolvesk-run-")
         os.chmod(self.runtime_dir, 0o700)
         self.xvfb = None
@@ -216,9 +218,12 @@ class Session:
         with open(config, "w") as f:
             f.write(WESTON_INI)
         socket = "tolvesk-wayland"
-        # The pixman renderer: the picture is the same on any machine, GPU or none.
+        # The pixman renderer by default: the picture is the same on any machine, GPU or
+        # none. It reads a client's buffer until the next one comes, where a GL renderer
+        # copies it to a texture and gives it back at once, as most desktops do.
+        renderer = ["--use-pixman"] if self.renderer == "pixman" else []
         self.weston = subprocess.Popen(
-            ["weston", "--backend=x11-backend.so", "--use-pixman", "--config=" + config,
+            ["weston", "--backend=x11-backend.so"] + renderer + ["--config=" + config,
              "--socket=" + socket, "--width=%d" % (SCREEN[0] // self.scale),
              "--height=%d" % (SCREEN[1] // self.scale), "--scale=%d" % self.scale,
              "--log=" + os.path.join(self.runtime_dir, "weston.log")],
@@ -243,6 +248,12 @@ class Session:
         self.x.sync()
         cover.destroy()
         self.x.sync()
+
+    def compositor_renderer(self):
+        """The renderer weston says it took: "pixman" or "gl" (it falls back to pixman
+        where GL cannot start)."""
+        with open(os.path.join(self.runtime_dir, "weston.log")) as f:
+            return "pixman" if "Using pixman renderer" in f.read() else "gl"
 
     def _find_output(self):
         check(self.weston.poll() is None, "weston ended with %s" % self.weston.returncode)
