@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets everything up, builds Tolvesk and runs every test: the normal build with the
-# window tests, the core under AddressSanitizer + UndefinedBehaviorSanitizer, the core
-# and the window tests under ThreadSanitizer, the settings-file fuzz corpus, and the
-# Debian package played from a read-only unpacked copy.
+# window tests (on X11 and on Wayland), the core under AddressSanitizer +
+# UndefinedBehaviorSanitizer, the core and the window tests on both desktops under
+# ThreadSanitizer, the settings-file fuzz corpus, and the Debian package played from a
+# read-only unpacked copy.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -27,7 +28,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs" -L core
 
-echo "== ThreadSanitizer: the core, then the window scenarios against the game"
+echo "== ThreadSanitizer: the core, then the window scenarios against the game on both desktops"
 configure build-tsan -DTOLVESK_SANITIZE=thread -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DTOLVESK_WITH_WINDOW=ON -DTOLVESK_WITH_BENCH=OFF
 cmake --build build-tsan

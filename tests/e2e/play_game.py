@@ -500,6 +500,10 @@ def scenario_english(game):
     game.escape()
 
 
+# Every scenario runs on both desktops (--desktop x11 or wayland). On Wayland the checks
+# of X window properties (the window's class and its icon list) are left out, the window
+# menu is opened by its button rather than a key, and the hidpi scenario's weston has an
+# output of scale 2.
 SCENARIOS = {
     # name: (scenario, Setting.ini at the start or None for none, scale[, locale])
     "round": (scenario_round, SETTINGS, 1),
