@@ -63,27 +63,37 @@ def check_title_screen(game, best):
              "the labels %s (they read %s)" % (expected, labels(game.proc.pid)))
 
 
-def check_same_picture(game, scene):
-    """The play area on the screen is, pixel for pixel, the scene tool's picture of the
-    same screen at the window's scale: the desktop shows the game's own pixels, neither
-    scaled, blended nor shifted."""
-    # The pointer stays off the play area: weston draws it into the picture.
-    run(["xdotool", "mousemove", "--sync", "2", "2"])
+def scene_picture(game, scene):
+    """The scene tool's picture of the screen at the window's scale."""
     folder = tempfile.mkdtemp(prefix="tolvesk-scenes-")
     try:
         run([game.scenes, folder])
-        want = Picture.from_file(os.path.join(folder, "%s@%dx.png" % (scene, game.scale)))
+        return Picture.from_file(os.path.join(folder, "%s@%dx.png" % (scene, game.scale)))
     finally:
         shutil.rmtree(folder)
+
+
+def check_same_picture(game, scene, rect=None, pointer=None):
+    """The part rect (client pixels; the play area when not given) of the screen is,
+    pixel for pixel, the scene tool's picture of the same screen at the window's scale:
+    the desktop shows the game's own pixels, neither scaled, blended nor shifted. Where
+    the pointer rests (client pixels), weston draws it into the picture: a square around
+    it is left out."""
+    if pointer is None:
+        # The pointer is moved off the play area.
+        run(["xdotool", "mousemove", "--sync", "2", "2"])
+    want = scene_picture(game, scene)
     pic = game.screenshot(scene + "-picture")
     k = game.scale
-    play = game.layout["play"]
-    x0, y0 = game.screen(play.left, play.top)
-    differ = [(x, y) for y in range(play.top * k, play.bottom * k)
-              for x in range(play.left * k, play.right * k)
-              if pic.at(x0 + x - play.left * k, y0 + y - play.top * k) != want.at(x, y)]
-    check(not differ, "%d pixels of the play area differ from the %s scene, the first at %s"
-          % (len(differ), scene, differ[:1]))
+    left, top, right, bottom = rect or game.layout["play"].box()
+    x0, y0 = game.screen(0, 0)
+    hidden = (lambda x, y: False) if pointer is None else (
+        lambda x, y: -8 <= x // k - pointer[0] < 32 and -8 <= y // k - pointer[1] < 32)
+    differ = [(x // k, y // k) for y in range(top * k, bottom * k)
+              for x in range(left * k, right * k)
+              if not hidden(x, y) and pic.at(x0 + x, y0 + y) != want.at(x, y)]
+    check(not differ, "%d pixels of %s differ from the %s scene, the first at %s"
+          % (len(differ), (left, top, right, bottom), scene, differ[:1]))
 
 
 def inset(game, name, by):
@@ -362,6 +372,27 @@ def scenario_menu_close(game):
     game.expect_exit(lambda: game.key("c"), settings=SETTINGS)
 
 
+def scenario_drag(game):
+    """While the string is held, it is drawn to the drag point, and follows it: the bow
+    is the scene tool's picture of a pull of (80, 40); letting go looses a shaft."""
+    game.start()
+    start_game(game)
+    bow_x, bow_y = game.bow()
+    bx, by = game.screen(bow_x, bow_y)
+    around_bow = (bow_x - 45, bow_y - 50, bow_x + 90, bow_y + 50)
+    run(["xdotool", "mousemove", "--sync", str(bx), str(by), "mousedown", "1"])
+    try:
+        for dx, dy in ((20, 30), (80, 40)):
+            run(["xdotool", "mousemove", "--sync", str(bx + dx), str(by + dy)])
+            time.sleep(0.2)
+        check_same_picture(game, "play-pulled", around_bow, (bow_x + 80, bow_y + 40))
+    finally:
+        run(["xdotool", "mouseup", "1"])
+    wait_for(lambda: labels(game.proc.pid).get("left") == "残り:4 本です。", 3,
+             "the shaft to be loosed")
+    game.escape()
+
+
 def scenario_stop(game):
     """Stop ends a game at once; the next Start plays a fresh one; Exit closes the window."""
     game.start()
@@ -512,6 +543,7 @@ SCENARIOS = {
     "close-in-pause": (scenario_close_in_pause, None, 1),
     "menu-close": (scenario_menu_close, SETTINGS, 1),
     "stop": (scenario_stop, SETTINGS, 1),
+    "drag": (scenario_drag, SETTINGS, 1),
     "no-capture": (scenario_no_capture, SETTINGS, 1),
     "hidpi": (scenario_hidpi, SETTINGS, 2),
     "drawn-items": (scenario_drawn_items, SETTINGS, 1),
