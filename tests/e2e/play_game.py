@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Plays Tolvesk in its real window, as a player would: a table of scenarios on the
-window harness (harness.py), each run alone on a display and bus of its own.
+window harness (harness.py), each run alone on a display and bus of its own, on X11 or
+(--desktop wayland) on Wayland.
 
 The three status labels, the version box and what a screen reader finds in the drawn
 client area are read through the accessibility bus, everything else from the picture.
