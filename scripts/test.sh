@@ -37,7 +37,14 @@ cmake --build build-tsan
 # a race in the game fails its scenario.
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/ThreadChecker.supp"
 setarch "$(uname -m)" -R ctest --test-dir build-tsan --output-on-failure -j"$jobs" -L core
-setarch "$(uname -m)" -R ctest --test-dir build-tsan --output-on-failure -L e2e
+setarch "$(uname -m)" -R ctest --test-dir build-tsan --output-on-failure -L e2e_x11
+# On Wayland GDK opens a bus proxy at start-up, on glib's thread pool and D-Bus worker,
+# which hand memory to each other under glib's futex locks, out of the checker's sight.
+# There the checker watches the game's own code, not the calls uninstrumented libraries
+# make; and as those threads still run at the exit, it would wait a second before
+# exiting, which the closing scenarios would count against the game.
+TSAN_OPTIONS="$TSAN_OPTIONS:ignore_noninstrumented_modules=1:atexit_sleep_ms=0" \
+  setarch "$(uname -m)" -R ctest --test-dir build-tsan --output-on-failure -L e2e_wayland
 unset TSAN_OPTIONS
 
 if [[ -f fuzz/CMakeLists.txt ]]; then

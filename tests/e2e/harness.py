@@ -268,10 +268,14 @@ class Session:
 
     def game_env(self, extra=None):
         """What a program on the desktop is started with: on Wayland no X display, so
-        nothing of it can reach the X server behind weston's back."""
+        nothing of it can reach the X server behind weston's back. There GDK reads the
+        desktop's settings (fonts, themes) from GSettings rather than from the X server:
+        they come from memory, at their defaults, so the user's own settings database
+        stays out of the run."""
         env = self.child_env(dict(extra or {}, GDK_BACKEND=self.desktop))
         if self.desktop == "wayland":
             env.pop("DISPLAY", None)
+            env["GSETTINGS_BACKEND"] = "memory"
         return env
 
     def child_env(self, extra=None):
