@@ -249,10 +249,9 @@ def scenario_version_box(game):
 
 
 def open_menu_by_key(game, key, button):
-    """Opens the window menu with the key. Under weston a menu opened by a key is taken
-    down at once (GTK 3 asks for its grab with the serial of the last pointer press, which
-    weston refuses), so there the caption's button opens it, and the menu's keys are
-    still typed."""
+    """Opens the window menu with the key. Under weston a menu opened by a key shows only
+    some of the time (in about half the runs it never appears), so there the caption's
+    button opens it, and the menu's keys are still typed."""
     if game.session.desktop == "wayland":
         x, y = game.screen_centre(button)
         # Not --sync: the pointer may be on the button already, and would never move.
@@ -534,8 +533,8 @@ def scenario_english(game):
 
 # Every scenario runs on both desktops (--desktop x11 or wayland). On Wayland the checks
 # of X window properties (the window's class and its icon list) are left out, the window
-# menu is opened by its button rather than a key, and the hidpi scenario's weston has an
-# output of scale 2.
+# menu is opened by its button rather than a key (see open_menu_by_key), and the hidpi
+# scenario's weston has an output of scale 2.
 SCENARIOS = {
     # name: (scenario, Setting.ini at the start or None for none, scale[, locale])
     "round": (scenario_round, SETTINGS, 1),
