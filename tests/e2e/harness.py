@@ -571,6 +571,13 @@ class Game:
         run(args)
 
     def key(self, *keys):
+        if self.session.desktop == "wayland":
+            # Held a tenth of a second, as a player's keys are: weston takes down a menu
+            # opened by a key that was let go before it saw the menu's request.
+            for key in keys:
+                run(["xdotool", "keydown", "--clearmodifiers", key, "sleep", "0.1",
+                     "keyup", key])
+            return
         run(["xdotool", "key", "--clearmodifiers"] + list(keys))
 
     # ---- ending

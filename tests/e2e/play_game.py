@@ -207,7 +207,7 @@ def scenario_version_box(game):
     game.key("Escape")
     # ... and so does Alt+Space; A is the version entry's access key.
     game.focus()
-    open_menu_by_key(game, "alt+space", button)
+    game.key("alt+space")
     wait_for(lambda: find_node(game.proc.pid, "menu item", "Tolvesk のﾊﾞｰｼﾞｮﾝ情報(A)..."), 5,
              "the window menu from Alt+Space")
     game.key("a")
@@ -246,18 +246,6 @@ def scenario_version_box(game):
     wait_for(lambda: labels(game.proc.pid).get("left") == "残り:4 本です。", 5,
              "the main window to take input again")
     game.escape()
-
-
-def open_menu_by_key(game, key, button):
-    """Opens the window menu with the key. Under weston a menu opened by a key shows only
-    some of the time (in about half the runs it never appears), so there the caption's
-    button opens it, and the menu's keys are still typed."""
-    if game.session.desktop == "wayland":
-        x, y = game.screen_centre(button)
-        # Not --sync: the pointer may be on the button already, and would never move.
-        run(["xdotool", "mousemove", str(x), str(y), "click", "1"])
-    else:
-        game.key(key)
 
 
 # ---- what a screen reader finds in the drawn client area
@@ -367,7 +355,7 @@ def scenario_menu_close(game):
     game.key("F1")  # there is no help; the key does nothing
     time.sleep(0.3)
     check(game.proc.poll() is None and game.find_window() == game.wid, "F1 disturbed the game")
-    open_menu_by_key(game, "F10", find_node(game.proc.pid, "push button", "ウィンドウ メニュー"))
+    game.key("F10")
     wait_for(lambda: find_node(game.proc.pid, "menu item", "閉じる(C)"), 5, "the window menu")
     game.expect_exit(lambda: game.key("c"), settings=SETTINGS)
 
@@ -497,7 +485,7 @@ def scenario_english(game):
     check_labels_fit(game, game.screenshot("title"), frames)
 
     # The window menu and the version box.
-    open_menu_by_key(game, "alt+space", find_node(game.proc.pid, "push button", "Window Menu"))
+    game.key("alt+space")
     wait_for(lambda: find_node(game.proc.pid, "menu item", "About Tolvesk..."), 5,
              "the window menu's English version entry")
     check(find_node(game.proc.pid, "menu item", "Close") is not None,
@@ -532,9 +520,8 @@ def scenario_english(game):
 
 
 # Every scenario runs on both desktops (--desktop x11 or wayland). On Wayland the checks
-# of X window properties (the window's class and its icon list) are left out, the window
-# menu is opened by its button rather than a key (see open_menu_by_key), and the hidpi
-# scenario's weston has an output of scale 2.
+# of X window properties (the window's class and its icon list) are left out, and the
+# hidpi scenario's weston has an output of scale 2.
 SCENARIOS = {
     # name: (scenario, Setting.ini at the start or None for none, scale[, locale])
     "round": (scenario_round, SETTINGS, 1),
