@@ -11,7 +11,11 @@ GTK program on a fresh server pays a one-off probe). Printed, never asserted:
   back to back in every order in turn, so that what the machine did just before a launch
   falls on every side alike;
 - CPU use of the game's process over 10 s of a game with shots, as a fraction of one core,
-  and the period between the window's updates on the screen in that time;
+  and the period between the window's updates on the screen in that time; the same two
+  on the Wayland desktop (the window tests' weston nested in a display of its own, with
+  its GL renderer, software where there is no GPU, and with its pixman renderer, which
+  holds each frame's buffer until the next), printed beside X11's, with the
+  compositor's own CPU in that time, which on X11 the X server spends;
 - peak memory (resident set) over the whole run: a whole game for the game, the same
   length of time for the bare window;
 - beside start-up and memory, a second yardstick: the bare window showing text as the
@@ -30,6 +34,7 @@ import argparse
 import itertools
 import json
 import os
+import shutil
 import signal
 import subprocess
 import tempfile
@@ -39,8 +44,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 
-from harness import (Failure, FrameWatch, Game, Session, check, read_layout,  # noqa: E402
-                     wait_for)
+from harness import (Failure, FrameWatch, Game, Session, check, cpu_seconds,  # noqa: E402
+                     read_layout, wait_for)
 from play_game import AIMED_PULLS, title_is_back  # noqa: E402
 
 CPU_SAMPLE_S = 10.0
@@ -105,6 +110,43 @@ def play_with_shots(game, watch, seconds):
     cpu = game.cpu_seconds() - cpu_before
     took = time.monotonic() - began
     return cpu / took, watch.update_periods()
+
+
+def wayland_games(exe, layout, repetitions, renderer):
+    """Games with shots on the Wayland desktop with weston's renderer, one discarded
+    first as on X11. Gives the game's CPU fraction and the compositor's for each, and the
+    periods between the updates of weston's output on the screen; None where weston
+    could not take that renderer."""
+    cpu, compositor_cpu, periods = [], [], []
+    with Session("wayland", renderer=renderer) as session:
+        if session.compositor_renderer() != renderer:
+            print("weston has no %s renderer here" % renderer, flush=True)
+            return None
+        watch = FrameWatch(session, layout)
+        for rep in range(repetitions + 1):
+            game = Game(session, exe, layout)
+            game.launch(accessible=False)
+            try:
+                game.wait_shown()
+                weston_before = cpu_seconds(session.weston.pid)
+                began = time.monotonic()
+                game_cpu, game_periods = play_with_shots(game, watch, CPU_SAMPLE_S)
+                weston_cpu = ((cpu_seconds(session.weston.pid) - weston_before)
+                              / (time.monotonic() - began))
+                game.focus()
+                game.key("Escape")
+                game.wait_exit(10)
+            finally:
+                game.close()
+            if rep == 0:
+                continue
+            cpu.append(game_cpu)
+            compositor_cpu.append(weston_cpu)
+            periods += game_periods
+            print("Wayland game %d (%s): CPU %.3f, compositor %.3f" %
+                  (rep, renderer, game_cpu, weston_cpu), flush=True)
+        watch.close()
+    return cpu, compositor_cpu, periods
 
 
 def worker_thread(game, known):
@@ -192,6 +234,8 @@ def main():
                         help="pairs of a whole game beside a bare window")
     parser.add_argument("--startups", type=int, default=24,
                         help="rounds of launches (game, bare window, text window) for start-up")
+    parser.add_argument("--wayland-repetitions", type=int, default=3,
+                        help="whole games on the Wayland desktop (none without weston)")
     args = parser.parse_args()
 
     layout = read_layout(args.scenes)
@@ -237,6 +281,14 @@ def main():
         window_passes = pass_periods(session, watch, args.game, layout, CPU_SAMPLE_S)
         watch.close()
     headless = headless_periods(args.gameloop)
+    # weston with either renderer: with pixman it holds each frame's buffer until the next
+    # comes, so GDK makes a new one for every frame; GL gives it back at once, as most
+    # desktops do.
+    wayland = {}
+    if args.wayland_repetitions > 0 and shutil.which("weston"):
+        for renderer in ("gl", "pixman"):
+            wayland[renderer] = wayland_games(args.game, layout, args.wayland_repetitions,
+                                              renderer)
 
     print()
     print("%-34s %12s %12s %12s" % ("figure (min / median)", "game", "bare window", "ratio"))
@@ -260,6 +312,12 @@ def main():
     cpu = summary(figures["cpu"])
     print("%-34s %5.3f/%5.3f  fraction of one core, game process, %d s or more with shots" %
           ("CPU during a game", cpu[0], cpu[1], CPU_SAMPLE_S))
+    for renderer, games in wayland.items():
+        if games is not None:
+            cpu, compositor = summary(games[0]), summary(games[1])
+            print("%-34s %5.3f/%5.3f  the same on Wayland; weston meanwhile %.3f/%.3f" %
+                  ("CPU during a game, Wayland " + renderer, cpu[0], cpu[1], compositor[0],
+                   compositor[1]))
     exit_ms = summary(figures["exit_ms"])
     print("%-34s %5.0f/%5.0f  ms from Escape to the process's end, as the harness sees it" %
           ("exit latency", exit_ms[0], exit_ms[1]))
@@ -270,6 +328,12 @@ def main():
         mean, p99 = mean_p99(in_play)
         print("%-34s mean %.1f ms, p99 %.1f ms over %d updates (gaps over %d ms left out)" %
               ("screen update period in play", mean, p99, len(in_play), PLAY_GAP_MS))
+    for renderer, games in wayland.items():
+        in_play = [p for p in (games[2] if games is not None else []) if p <= PLAY_GAP_MS]
+        if len(in_play) >= 2:
+            mean, p99 = mean_p99(in_play)
+            print("%-34s mean %.1f ms, p99 %.1f ms over %d updates of weston's output" %
+                  ("screen update period, Wayland " + renderer, mean, p99, len(in_play)))
     mean, p99 = mean_p99(window_passes)
     print("%-34s mean %.2f ms, p99 %.2f ms over %d passes (paced by a 10 ms sleep)" %
           ("pass period, real window", mean, p99, len(window_passes)))

@@ -20,5 +20,6 @@ echo "== the board: one tick and a whole game, no window and no pauses (no floor
 
 echo
 echo "== the real window beside a bare GTK window of the same size, pair by pair; the game"
-echo "   loop's pass period in the window beside the same figure headless (tolvesk_bench_gameloop)"
+echo "   loop's pass period in the window beside the same figure headless (tolvesk_bench_gameloop);"
+echo "   CPU during a game and the screen update period on Wayland beside X11's"
 "$bench/tolvesk_bench_window" "$@"

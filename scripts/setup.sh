@@ -13,7 +13,7 @@ play_packages=(
 # What the tests, the benchmarks and the package need besides.
 test_packages=(
   clang libclang-rt-14-dev libgtest-dev libbenchmark-dev
-  xvfb xauth xdotool imagemagick x11-utils strace
+  xvfb xauth xdotool imagemagick x11-utils strace weston libgl1-mesa-dri
   desktop-file-utils appstream librsvg2-bin
   dpkg-dev file lintian
   python3 python3-gi python3-xlib gir1.2-atspi-2.0 at-spi2-core dbus-daemon

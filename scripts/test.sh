@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets everything up, builds Tolvesk and runs every test: the normal build with the
-# window tests, the core under AddressSanitizer + UndefinedBehaviorSanitizer, the core
-# and the window tests under ThreadSanitizer, the settings-file fuzz corpus and 90 s of
-# fuzzing, and the Debian package played from unpacked copies of it.
+# window tests (on X11 and on Wayland), the core under AddressSanitizer +
+# UndefinedBehaviorSanitizer, the core and the window tests on both desktops under
+# ThreadSanitizer, the settings-file fuzz corpus and 90 s of fuzzing, and the Debian
+# package played from unpacked copies of it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -30,7 +31,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs" -L core
 
-echo "== ThreadSanitizer: the core, then the window scenarios against the game"
+echo "== ThreadSanitizer: the core, then the window scenarios against the game on both desktops"
 configure build-tsan -DTOLVESK_SANITIZE=thread -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DTOLVESK_WITH_WINDOW=ON -DTOLVESK_WITH_BENCH=OFF
 cmake --build build-tsan
@@ -39,7 +40,14 @@ cmake --build build-tsan
 # a race in the game fails its scenario.
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/ThreadChecker.supp"
 setarch "$(uname -m)" -R ctest --test-dir build-tsan --output-on-failure -j"$jobs" -L core
-setarch "$(uname -m)" -R ctest --test-dir build-tsan --output-on-failure -L e2e
+setarch "$(uname -m)" -R ctest --test-dir build-tsan --output-on-failure -L e2e_x11
+# On Wayland GDK opens a bus proxy at start-up, on glib's thread pool and D-Bus worker,
+# which hand memory to each other under glib's futex locks, out of the checker's sight.
+# There the checker watches the game's own code, not the calls uninstrumented libraries
+# make; and as those threads still run at the exit, it would wait a second before
+# exiting, which the closing scenarios would count against the game.
+TSAN_OPTIONS="$TSAN_OPTIONS:ignore_noninstrumented_modules=1:atexit_sleep_ms=0" \
+  setarch "$(uname -m)" -R ctest --test-dir build-tsan --output-on-failure -L e2e_wayland
 unset TSAN_OPTIONS
 
 if [[ -f fuzz/CMakeLists.txt ]]; then

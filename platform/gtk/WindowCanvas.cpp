@@ -12,6 +12,7 @@
 
 #include "platform/PaintDevice.h"
 #include "platform/gtk/WindowAccessible.h"
+#include "platform/gtk/WindowDisplay.h"
 
 // What the threads share: the region invalidated since the last delivery, and the wake-up
 // that tells the window thread to fetch it. The game's thread only takes the lock and
@@ -85,7 +86,7 @@ GtkWidget* CWindowCanvas::MakeWidget() {
 
 GtkWidget* CWindowCanvas::MakePane(const CIntRect& rc) {
     m_rcPane = RectIntersection(rc, CIntRect{0, 0, m_nWidth, m_nHeight});
-    if (RectIsEmpty(m_rcPane)) {
+    if (RectIsEmpty(m_rcPane) || !DisplayShowsUnbufferedPaint(gtk_widget_get_display(m_pWidget))) {
         return nullptr;
     }
     m_pPane = gtk_drawing_area_new();

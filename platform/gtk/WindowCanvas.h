@@ -4,9 +4,11 @@
 // one paint pass per frame erases what was asked, clips the buffer to the region, lets
 // the window paint and shows the buffer. The buffer is made at the window's scale
 // factor, so a HiDPI screen gets a sharp picture, and where the display allows in memory
-// shared with the X server, so it needs no copy into an upload pool. Where no control lies over it, the
-// picture is shown by a pane with an X window of its own that is drawn straight to the
-// screen: the frames of a game skip GTK's per-frame buffer and the window's background.
+// shared with the X server, so it needs no copy into an upload pool. On X11, where no
+// control lies over it, the picture is shown by a pane with an X window of its own that
+// is drawn straight to the screen: the frames of a game skip GTK's per-frame buffer and
+// the window's background. Elsewhere (Wayland) an unbuffered paint never reaches the
+// screen, so the drawing area shows all of the picture through GDK's own buffers.
 #pragma once
 
 #include <cstdint>
@@ -35,7 +37,8 @@ public:
     // belongs to the window it is put into, and ForgetWidget is called when that goes.
     _GtkWidget* MakeWidget();
     // Window thread, after MakeWidget. The pane for the part of the client at rc, which
-    // nothing may cover; the host places it there. Null when rc is empty.
+    // nothing may cover; the host places it there. Null when rc is empty or the display
+    // is not X11: then the drawing area shows that part too.
     _GtkWidget* MakePane(const CIntRect& rc);
     void ForgetWidget();
     // The colour an erase fills with (0x00BBGGRR).

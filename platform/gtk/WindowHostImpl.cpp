@@ -47,7 +47,7 @@ void CWindowHost::CImpl::BuildClientArea() {
     GtkWidget* pOverlay = m_pControls->Build(m_pCanvasWidget);
     gtk_container_add(GTK_CONTAINER(m_pWindow), pOverlay);
     // Below the lowest control the picture has a pane of its own, drawn straight to the
-    // screen.
+    // screen, where the display allows (X11); elsewhere the canvas shows all of it.
     const CIntRect rcPane{0, m_pControls->GetShownBottom(), m_nClientWidth, m_nClientHeight};
     if (GtkWidget* pPane = m_pCanvas->MakePane(rcPane)) {
         m_pControls->AddPassive(pOverlay, pPane, rcPane);

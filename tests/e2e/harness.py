@@ -5,12 +5,17 @@ A `Session` is a private X server (Xvfb, white root, never reset), a private D-B
 session and a private runtime directory, so parallel runs never share a display or an
 accessibility bus. A small window-manager check window stands on the display, as any
 window manager puts up one, so GTK does not ask the server about a window manager on
-every frame. A `Game` is one program started on that display from a directory of its
-own (the game keeps Setting.ini beside itself). The play area is found in the picture as
-the black rectangle of the size the game's own layout gives (`tolvesk_scenes --layout`),
-so the game needs no hook of its own and no screen coordinate is assumed. Input goes
-through xdotool, pixels come straight from the X server, and labels and dialogs are read
-through the accessibility bus.
+every frame. On the Wayland desktop a weston of the session's own runs nested in that X
+server, its output a window as large as the screen at its top left corner, on a white
+background with no panel and no animations; the game talks Wayland to it and is given
+no X display. A `Game` is one program started on the session's desktop from a directory
+of its own (the game keeps Setting.ini beside itself). The play area is found in the
+picture as the black rectangle of the size the game's own layout gives
+(`tolvesk_scenes --layout`), so the game needs no hook of its own and no screen
+coordinate is assumed. Input goes through xdotool (on Wayland into weston's output
+window, which passes it to the game), pixels come straight from the X server (on Wayland
+they are weston's output, pointer included), and labels and dialogs are read through
+the accessibility bus.
 """
 
 import argparse
@@ -24,10 +29,31 @@ import tempfile
 import time
 import warnings
 
-from Xlib import X, display as xdisplay
+from Xlib import X, Xatom, display as xdisplay
 from Xlib.ext import damage as xdamage
 
 SCREEN = (1600, 1000)
+# On Wayland a change reaches the screen a few repaints after the game made it: weston
+# composites the game's next frame at its own next repaint. A picture is taken that much
+# later, so it shows what the accessibility bus already reads.
+WAYLAND_SETTLE_S = 0.1
+DESKTOPS = ("x11", "wayland")
+WHITE = (0xFF, 0xFF, 0xFF)
+
+# weston's own settings: a plain white background as the X root has, no panel, no
+# screen lock, no fades or zooms to catch half-way, and never idle.
+WESTON_INI = """[core]
+idle-time=0
+
+[shell]
+background-color=0xffffffff
+panel-position=none
+locking=false
+animation=none
+close-animation=none
+startup-animation=none
+focus-animation=none
+"""
 
 
 class Failure(Exception):
@@ -105,14 +131,25 @@ def read_line_from(fd, timeout, what):
 
 
 class Session:
-    """A private display, D-Bus session and runtime directory for one run."""
+    """A private display, D-Bus session and runtime directory for one run, on the X11 or
+    the Wayland desktop. On Wayland, scale is the output's: weston's whole screen has
+    that many device pixels per logical one, as a HiDPI monitor has; renderer is
+    weston's, "pixman" or "gl" (software GL where there is no GPU)."""
 
-    def __init__(self):
+    def __init__(self, desktop="x11", scale=1, renderer="pixman", pin_fonts=True):
+        check(desktop in DESKTOPS, "no desktop %r" % desktop)
+        self.desktop = desktop
+        self.scale = scale
+        self.renderer = renderer
+        self.pin_fonts = pin_fonts
         self.runtime_dir = tempfile.mkdtemp(prefix="tolvesk-run-")
         os.chmod(self.runtime_dir, 0o700)
         self.xvfb = None
         self.xvfb_pipe = None
         self.dbus = None
+        self.weston = None
+        # Wayland: weston's output window, where the game's pictures and input go.
+        self.output = None
         self.x = None
         self.env = {}
 
@@ -120,6 +157,8 @@ class Session:
         try:
             self._start_display()
             self._start_bus()
+            if self.desktop == "wayland":
+                self._start_compositor()
         except BaseException:
             self.close()
             raise
@@ -144,6 +183,8 @@ class Session:
         self.env["DISPLAY"] = ":" + number
         self.x = xdisplay.Display(self.env["DISPLAY"])
         self._put_up_wm_check()
+        if self.pin_fonts:
+            self._pin_font_settings()
 
     def _put_up_wm_check(self):
         root = self.x.screen().root
@@ -157,6 +198,17 @@ class Session:
                                      self.x.intern_atom("UTF8_STRING"), 8, b"tolvesk-harness")
         root.change_property(self.x.intern_atom("_NET_SUPPORTED"),
                              self.x.intern_atom("ATOM"), 32, [])
+        self.x.sync()
+
+    def _pin_font_settings(self):
+        """The server's resources give text the font options the scene tool paints with
+        (grey antialiasing, slight hinting), as GNOME's defaults do: the game's text
+        follows the desktop's, and on a bare X server GTK falls back to harder hinting.
+        On Wayland GSettings' defaults, read from memory, say the same."""
+        root = self.x.screen().root
+        root.change_property(self.x.intern_atom("RESOURCE_MANAGER"), Xatom.STRING, 8,
+                             b"Xft.antialias:\t1\nXft.hinting:\t1\n"
+                             b"Xft.hintstyle:\thintslight\nXft.rgba:\tnone\n")
         self.x.sync()
 
     def _start_bus(self):
@@ -175,6 +227,71 @@ class Session:
         # This process reads the accessibility bus too: it must find this session's.
         os.environ.update(self.env)
 
+    def _start_compositor(self):
+        config = os.path.join(self.runtime_dir, "weston.ini")
+        with open(config, "w") as f:
+            f.write(WESTON_INI)
+        socket = "tolvesk-wayland"
+        # The pixman renderer by default: the picture is the same on any machine, GPU or
+        # none. It reads a client's buffer until the next one comes, where a GL renderer
+        # copies it to a texture and gives it back at once, as most desktops do.
+        renderer = ["--use-pixman"] if self.renderer == "pixman" else []
+        self.weston = subprocess.Popen(
+            ["weston", "--backend=x11-backend.so"] + renderer + ["--config=" + config,
+             "--socket=" + socket, "--width=%d" % (SCREEN[0] // self.scale),
+             "--height=%d" % (SCREEN[1] // self.scale), "--scale=%d" % self.scale,
+             "--log=" + os.path.join(self.runtime_dir, "weston.log")],
+            env=self.child_env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            start_new_session=True)
+        self.output = wait_for(self._find_output, 20, "weston's output window")
+        self.env["WAYLAND_DISPLAY"] = socket
+        os.environ.update(self.env)
+        # Black until the shell's background is up: nothing to look for a play area in.
+        wait_for(lambda: self.screenshot().at(SCREEN[0] - 1, SCREEN[1] - 1) == WHITE, 20,
+                 "weston's background")
+
+    def reenter_output(self):
+        """Makes the pointer leave weston's output and come back where it is: a window
+        over the whole screen is put up and taken down. weston then takes the pointer's
+        place from the crossing; without it, it may keep the pointer where it last saw it
+        and send the game none of the moves xdotool makes."""
+        cover = self.x.screen().root.create_window(0, 0, SCREEN[0], SCREEN[1], 0,
+                                                   X.CopyFromParent, X.InputOnly,
+                                                   X.CopyFromParent)
+        cover.map()
+        self.x.sync()
+        cover.destroy()
+        self.x.sync()
+
+    def compositor_renderer(self):
+        """The renderer weston says it took: "pixman" or "gl" (it falls back to pixman
+        where GL cannot start)."""
+        with open(os.path.join(self.runtime_dir, "weston.log")) as f:
+            return "pixman" if "Using pixman renderer" in f.read() else "gl"
+
+    def _find_output(self):
+        check(self.weston.poll() is None, "weston ended with %s" % self.weston.returncode)
+        if not os.path.exists(os.path.join(self.runtime_dir, "tolvesk-wayland")):
+            return None
+        for window in self.x.screen().root.query_tree().children:
+            wm_class = window.get_wm_class()
+            if (wm_class and "Weston Compositor" in wm_class
+                    and window.get_attributes().map_state == X.IsViewable):
+                return str(window.id)
+        return None
+
+    def game_env(self, extra=None):
+        """What a program on the desktop is started with: on Wayland no X display, so
+        nothing of it can reach the X server behind weston's back. There GDK reads the
+        desktop's settings (fonts, themes) from GSettings rather than from the X server:
+        they come from memory, at their defaults, so the user's own settings database
+        stays out of the run."""
+        env = self.child_env(dict(extra or {}, GDK_BACKEND=self.desktop))
+        if self.desktop == "wayland":
+            env.pop("DISPLAY", None)
+            env["GSETTINGS_BACKEND"] = "memory"
+        return env
+
     def child_env(self, extra=None):
         env = dict(os.environ)
         env.update(self.env)
@@ -192,8 +309,9 @@ class Session:
         if self.x is not None:
             self.x.close()
             self.x = None
-        # The bus's group holds what it started on demand (the accessibility bus).
-        for proc in (self.dbus, self.xvfb):
+        # The bus's group holds what it started on demand (the accessibility bus), and
+        # weston's its shell and helpers.
+        for proc in (self.weston, self.dbus, self.xvfb):
             if proc is not None and proc.poll() is None:
                 try:
                     os.killpg(proc.pid, signal.SIGTERM)
@@ -204,7 +322,7 @@ class Session:
                 except subprocess.TimeoutExpired:
                     os.killpg(proc.pid, signal.SIGKILL)
                     proc.wait()
-        self.dbus = self.xvfb = None
+        self.weston = self.dbus = self.xvfb = None
         if self.xvfb_pipe is not None:
             os.close(self.xvfb_pipe)
             self.xvfb_pipe = None
@@ -226,6 +344,16 @@ class Picture:
         rgb[1::3] = data[1::4]
         rgb[2::3] = data[0::4]
         return cls(width, height, bytes(rgb))
+
+    @classmethod
+    def from_file(cls, path):
+        """A picture file of any kind ImageMagick reads, as RGB rows."""
+        ppm = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], stdout=subprocess.PIPE,
+                             check=True).stdout
+        magic, size, depth, pixels = ppm.split(b"\n", 3)
+        check(magic == b"P6" and depth == b"255", "%s is no 8-bit picture" % path)
+        width, height = map(int, size.split())
+        return cls(width, height, pixels)
 
     def save(self, path):
         with open(path, "wb") as f:
@@ -294,14 +422,23 @@ def processes_running(is_wanted):
     return found
 
 
+def cpu_seconds(pid):
+    """User and system time the process has used so far."""
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
 class Game:
     """One program on the session's display, run from a scratch copy in a directory of
     its own, with its window, screenshots and closing checks."""
 
     def __init__(self, session, exe, layout, artifacts=None, settings=None, scale=1,
-                 locale="C.UTF-8"):
+                 locale="C.UTF-8", scenes=None):
         self.session = session
         self.layout = layout
+        # tolvesk_scenes, which paints the game's screens without a window.
+        self.scenes = scenes
         self.locale = locale
         self.dir = tempfile.mkdtemp(prefix="tolvesk-e2e-")
         self.exe = os.path.join(self.dir, os.path.basename(exe))
@@ -326,8 +463,8 @@ class Game:
     def launch(self, args=(), accessible=True):
         """Starts the program and returns at once."""
         extra = dict(GDK_SCALE=str(self.scale), GDK_DPI_SCALE="1", GTK_THEME="Adwaita",
-                     GDK_BACKEND="x11", LANG=self.locale, LC_ALL=self.locale)
-        env = self.session.child_env(extra)
+                     LANG=self.locale, LC_ALL=self.locale)
+        env = self.session.game_env(extra)
         env.pop("LANGUAGE", None)
         env.pop("NO_AT_BRIDGE", None)
         if not accessible:
@@ -343,10 +480,33 @@ class Game:
         """Waits for the launched program's window and its play area."""
         self.wid = wait_for(self.find_window, 10, "the game's window to appear")
         self.focus()
+        if self.session.desktop == "wayland":
+            self.session.reenter_output()
         self.origin = wait_for(self.find_play_area, 10, "the black play area")
 
     def find_window(self):
+        """The X window that shows the game: its own on X11; on Wayland weston's output,
+        while the game runs."""
+        if self.session.desktop == "wayland":
+            return self.session.output if self.proc.poll() is None else None
         out = run(["xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid)],
+                  check_status=False)
+        ids = out.split()
+        return ids[0] if ids else None
+
+    def window_named(self, title):
+        """The X window that shows the game's window of that title, once it is up. On
+        Wayland that is weston's output, once the accessibility bus has the window
+        showing; there the game's own modal box takes the keys the output is given."""
+        if self.session.desktop == "wayland":
+            app = app_node(self.proc.pid)
+            for i in range(app.get_child_count() if app else 0):
+                window = app.get_child_at_index(i)
+                if window.get_name() == title and window.get_state_set().contains(
+                        _atspi().StateType.SHOWING):
+                    return self.session.output
+            return None
+        out = run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title],
                   check_status=False)
         ids = out.split()
         return ids[0] if ids else None
@@ -363,6 +523,8 @@ class Game:
     # ---- looking
 
     def screenshot(self, name):
+        if self.session.desktop == "wayland":
+            time.sleep(WAYLAND_SETTLE_S)
         pic = self.session.screenshot()
         self.shots += 1
         if self.artifacts is not None:
@@ -380,8 +542,24 @@ class Game:
 
     # ---- input
 
-    def focus(self):
-        run(["xdotool", "windowfocus", "--sync", self.wid])
+    def focus(self, wid=None):
+        run(["xdotool", "windowfocus", "--sync", wid or self.wid])
+
+    def extents(self, node):
+        """(x, y, width, height) of an accessible of the main window on the screen. GTK
+        on Wayland knows no window's place on the screen and gives places in the window:
+        those are moved by where the client area is found in the picture."""
+        x, y, w, h = extents(node)
+        if self.session.desktop == "wayland":
+            canvas = next(n for n in walk(app_node(self.proc.pid))
+                          if n.get_role_name() == "canvas")
+            cx, cy, _, _ = extents(canvas)
+            x, y = x - cx + self.origin[0], y - cy + self.origin[1]
+        return (x, y, w, h)
+
+    def screen_centre(self, node):
+        x, y, width, height = self.extents(node)
+        return (x + width // 2, y + height // 2)
 
     def click(self, x, y):
         sx, sy = self.screen(x, y)
@@ -407,6 +585,13 @@ class Game:
         run(args)
 
     def key(self, *keys):
+        if self.session.desktop == "wayland":
+            # Held a tenth of a second, as a player's keys are: weston takes down a menu
+            # opened by a key that was let go before it saw the menu's request.
+            for key in keys:
+                run(["xdotool", "keydown", "--clearmodifiers", key, "sleep", "0.1",
+                     "keyup", key])
+            return
         run(["xdotool", "key", "--clearmodifiers"] + list(keys))
 
     # ---- ending
@@ -445,9 +630,7 @@ class Game:
 
     def cpu_seconds(self):
         """User and system time the running program has used so far."""
-        with open("/proc/%d/stat" % self.proc.pid) as f:
-            fields = f.read().rsplit(")", 1)[1].split()
-        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+        return cpu_seconds(self.proc.pid)
 
     def peak_mib(self):
         """The running program's peak resident set so far, in MiB. Unlike the exit's
@@ -689,11 +872,6 @@ def action_name(node, index=0):
         return node.get_action_name(index)
 
 
-def screen_centre(node):
-    x, y, width, height = extents(node)
-    return (x + width // 2, y + height // 2)
-
-
 # ---- running a table of scenarios
 
 def main(scenarios, argv=None):
@@ -707,6 +885,7 @@ def main(scenarios, argv=None):
     parser.add_argument("--scenes", help="tolvesk_scenes, which prints the layout")
     parser.add_argument("--artifacts")
     parser.add_argument("--keep", action="store_true", help="keep the screenshots of a pass too")
+    parser.add_argument("--desktop", choices=DESKTOPS, default="x11")
     parser.add_argument("scenario", nargs="?", choices=sorted(scenarios))
     args = parser.parse_args(argv)
     if args.list:
@@ -720,8 +899,9 @@ def main(scenarios, argv=None):
     scenario, settings, scale, *locale = scenarios[args.scenario]
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     layout = read_layout(args.scenes)
-    with Session() as session:
-        game = Game(session, args.game, layout, args.artifacts, settings, scale, *locale)
+    with Session(args.desktop, scale if args.desktop == "wayland" else 1) as session:
+        game = Game(session, args.game, layout, args.artifacts, settings, scale, *locale,
+                    scenes=args.scenes)
         try:
             scenario(game)
             left = game.leftovers()
@@ -738,5 +918,5 @@ def main(scenarios, argv=None):
         game.close()
     if not args.keep:
         shutil.rmtree(args.artifacts, ignore_errors=True)
-    print("passed: %s" % args.scenario)
+    print("passed: %s on %s" % (args.scenario, args.desktop))
     return 0

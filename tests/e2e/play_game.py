@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Plays Tolvesk in its real window, as a player would: a table of scenarios on the
-window harness (harness.py), each run alone on a display and bus of its own.
+window harness (harness.py), each run alone on a display and bus of its own, on X11 or
+(--desktop wayland) on Wayland.
 
 The three status labels, the version box and what a screen reader finds in the drawn
 client area are read through the accessibility bus, everything else from the picture.
@@ -9,12 +10,14 @@ Every screenshot of a failing run is kept in the artifacts directory. `play_game
 
 import os
 import re
+import shutil
 import signal
 import sys
+import tempfile
 import time
 
-from harness import (EventLog, action_name, app_node, check, extents, find_node, main, run,
-                     screen_centre, text_of, texts, tree_lines, wait_for, walk)
+from harness import (EventLog, Picture, action_name, app_node, check, find_node, main, run,
+                     text_of, texts, tree_lines, wait_for, walk)
 
 TITLE_FILL = (0xFF, 0xF0, 0xF0)
 BUTTON_FILL = (0xFA, 0xFA, 0xFA)
@@ -60,6 +63,39 @@ def check_title_screen(game, best):
     expected = {"best": "ハイスコア：%d" % best, "left": "残り:5 本です。", "score": "スコア:0 点"}
     wait_for(lambda: labels(game.proc.pid) == expected, 5,
              "the labels %s (they read %s)" % (expected, labels(game.proc.pid)))
+
+
+def scene_picture(game, scene):
+    """The scene tool's picture of the screen at the window's scale."""
+    folder = tempfile.mkdtemp(prefix="tolvesk-scenes-")
+    try:
+        run([game.scenes, folder])
+        return Picture.from_file(os.path.join(folder, "%s@%dx.png" % (scene, game.scale)))
+    finally:
+        shutil.rmtree(folder)
+
+
+def check_same_picture(game, scene, rect=None, pointer=None):
+    """The part rect (client pixels; the play area when not given) of the screen is,
+    pixel for pixel, the scene tool's picture of the same screen at the window's scale:
+    the desktop shows the game's own pixels, neither scaled, blended nor shifted. Where
+    the pointer rests (client pixels), weston draws it into the picture: a square around
+    it is left out."""
+    if pointer is None:
+        # The pointer is moved off the play area.
+        run(["xdotool", "mousemove", "--sync", "2", "2"])
+    want = scene_picture(game, scene)
+    pic = game.screenshot(scene + "-picture")
+    k = game.scale
+    left, top, right, bottom = rect or game.layout["play"].box()
+    x0, y0 = game.screen(0, 0)
+    hidden = (lambda x, y: False) if pointer is None else (
+        lambda x, y: -8 <= x // k - pointer[0] < 32 and -8 <= y // k - pointer[1] < 32)
+    differ = [(x // k, y // k) for y in range(top * k, bottom * k)
+              for x in range(left * k, right * k)
+              if not hidden(x, y) and pic.at(x0 + x, y0 + y) != want.at(x, y)]
+    check(not differ, "%d pixels of %s differ from the %s scene, the first at %s"
+          % (len(differ), (left, top, right, bottom), scene, differ[:1]))
 
 
 def inset(game, name, by):
@@ -121,15 +157,20 @@ def window_icon_sizes(game):
 
 
 def scenario_round(game):
-    """A whole game: title screen, five shots, the result, the title again, Escape."""
+    """A whole game: title screen (the scene tool's picture of it), five shots, the
+    result, the title again, Escape."""
     game.start()
-    # Desktops match the window to org.tolvesk.Tolvesk.desktop by its class.
-    wm_class = run(["xprop", "-id", game.wid, "WM_CLASS"])
-    check('"org.tolvesk.Tolvesk", "org.tolvesk.Tolvesk"' in wm_class, "window class: " + wm_class)
-    # The window manager gets the icon's renditions up to 64 pixels, once the window is up.
-    check(wait_for(lambda: window_icon_sizes(game), 5, "the window's icon") == [16, 24, 32, 48, 64],
-          "window icon sizes: %s" % window_icon_sizes(game))
+    if game.session.desktop == "x11":
+        # Desktops match the window to org.tolvesk.Tolvesk.desktop by its class.
+        wm_class = run(["xprop", "-id", game.wid, "WM_CLASS"])
+        check('"org.tolvesk.Tolvesk", "org.tolvesk.Tolvesk"' in wm_class,
+              "window class: " + wm_class)
+        # The window manager gets the icon's renditions up to 64 pixels, once the window is
+        # up.
+        check(wait_for(lambda: window_icon_sizes(game), 5, "the window's icon") ==
+              [16, 24, 32, 48, 64], "window icon sizes: %s" % window_icon_sizes(game))
     check_title_screen(game, 150)
+    check_same_picture(game, "title")
     start_game(game)
     score_text, score, shown_at = play_five(game)
     best = score if score > 150 else 150
@@ -157,7 +198,7 @@ def scenario_version_box(game):
     # The icon at the left of the caption opens the window menu...
     button = find_node(game.proc.pid, "push button", "ウィンドウ メニュー")
     check(button is not None, "no window-menu button in the caption")
-    bx, by = screen_centre(button)
+    bx, by = game.screen_centre(button)
     run(["xdotool", "mousemove", "--sync", str(bx), str(by), "click", "1"])
     wait_for(lambda: find_node(game.proc.pid, "menu item", "Tolvesk のﾊﾞｰｼﾞｮﾝ情報(A)..."), 5,
              "the version entry in the window menu")
@@ -195,10 +236,9 @@ def scenario_version_box(game):
     time.sleep(0.5)
     check(labels(game.proc.pid).get("left") == "残り:5 本です。",
           "the main window took input under the version box")
-    box = run(["xdotool", "search", "--onlyvisible", "--name", "Tolveskのﾊﾞｰｼﾞｮﾝ情報"],
-              check_status=False).split()
+    box = game.window_named("Tolveskのﾊﾞｰｼﾞｮﾝ情報")
     check(box, "no window for the version box")
-    run(["xdotool", "windowfocus", "--sync", box[0]])
+    game.focus(box)
     game.key("Escape")
     wait_for(lambda: "Tolvesk Version 1.0" not in texts(game.proc.pid, "label"), 5,
              "the version box to close")
@@ -237,7 +277,7 @@ def wait_drawn(game, expected, what):
 
 def check_extents(game, node, control):
     """The node lies on the screen exactly where the control's rectangle is painted."""
-    x, y, w, h = extents(node)
+    x, y, w, h = game.extents(node)
     want = game.screen_rect(game.layout[control].box())
     check((x, y, x + w, y + h) == want, "%s %r lies at %s, painted at %s"
           % (node.get_role_name(), node.get_name(), (x, y, x + w, y + h), want))
@@ -277,7 +317,7 @@ def scenario_drawn_items(game):
     announced.close()
     check(text_of(message) == "スコア：0 点", "the result message's text reads %r"
           % text_of(message))
-    x, y, w, h = extents(message)
+    x, y, w, h = game.extents(message)
     px0, py0, px1, py1 = game.screen_rect(game.layout["play"].box())
     check(px0 <= x and py0 <= y and x + w <= px1 and y + h <= py1,
           "the result message lies outside the play area: %s" % ((x, y, w, h),))
@@ -353,6 +393,27 @@ def scenario_menu_close(game):
     game.expect_exit(lambda: game.key("c"), settings=SETTINGS)
 
 
+def scenario_drag(game):
+    """While the string is held, it is drawn to the drag point, and follows it: the bow
+    is the scene tool's picture of a pull of (80, 40); letting go looses a shaft."""
+    game.start()
+    start_game(game)
+    bow_x, bow_y = game.bow()
+    bx, by = game.screen(bow_x, bow_y)
+    around_bow = (bow_x - 45, bow_y - 50, bow_x + 90, bow_y + 50)
+    run(["xdotool", "mousemove", "--sync", str(bx), str(by), "mousedown", "1"])
+    try:
+        for dx, dy in ((20, 30), (80, 40)):
+            run(["xdotool", "mousemove", "--sync", str(bx + dx), str(by + dy)])
+            time.sleep(0.2)
+        check_same_picture(game, "play-pulled", around_bow, (bow_x + 80, bow_y + 40))
+    finally:
+        run(["xdotool", "mouseup", "1"])
+    wait_for(lambda: labels(game.proc.pid).get("left") == "残り:4 本です。", 3,
+             "the shaft to be loosed")
+    game.escape()
+
+
 def scenario_stop(game):
     """Stop ends a game at once; the next Start plays a fresh one; Exit closes the window."""
     game.start()
@@ -388,7 +449,8 @@ def scenario_no_capture(game):
 
 
 def scenario_hidpi(game):
-    """At twice the pixels per point the picture is drawn at that resolution, not stretched."""
+    """At twice the pixels per point the picture is drawn at that resolution, not stretched:
+    the scene tool's picture at 2x."""
     game.start()
     pic = game.screenshot("hidpi-title")
     x0, y0, x1, y1 = game.screen_rect(game.layout["title"].box())
@@ -400,11 +462,14 @@ def scenario_hidpi(game):
             block = {pic.at(x, y), pic.at(x + 1, y), pic.at(x, y + 1), pic.at(x + 1, y + 1)}
             mixed += len(block) > 1
     check(mixed > 100, "the title looks stretched (%d mixed 2 x 2 blocks)" % mixed)
+    check_same_picture(game, "title")
     title_strip = (x0 + 8, y0 + 8, x0 + 40, y1 - 8)
     check(pic.share_of(TITLE_FILL, title_strip) > 0.9, "no title box at 2x")
-    # The window manager's icon sizes are device pixels: twice as many at 2x.
-    check(wait_for(lambda: window_icon_sizes(game), 5, "the window's icon") ==
-          [16, 24, 32, 48, 64, 128], "window icon sizes at 2x: %s" % window_icon_sizes(game))
+    if game.session.desktop == "x11":
+        # The window manager's icon sizes are device pixels: twice as many at 2x.
+        check(wait_for(lambda: window_icon_sizes(game), 5, "the window's icon") ==
+              [16, 24, 32, 48, 64, 128],
+              "window icon sizes at 2x: %s" % window_icon_sizes(game))
     # The mouse still speaks in client pixels: Start, clicked at its place on the screen,
     # starts a game.
     game.click_control("start")
@@ -463,11 +528,9 @@ def scenario_english(game):
     second = [t for t in english_labels(game) if t.startswith("Tolvesk ") and t[8:9].isdigit()]
     check(second, "the version box's second line is not 'Tolvesk <version>': %s"
           % sorted(english_labels(game)))
-    box = wait_for(lambda: run(["xdotool", "search", "--onlyvisible", "--name",
-                                "^About Tolvesk$"], check_status=False).split(), 5,
-                   "a window called About Tolvesk")
+    box = wait_for(lambda: game.window_named("About Tolvesk"), 5, "a window called About Tolvesk")
     game.screenshot("version-box")
-    run(["xdotool", "windowfocus", "--sync", box[0]])
+    game.focus(box)
     game.key("Escape")
     wait_for(lambda: "Tolvesk Version 1.0" not in english_labels(game), 5,
              "the version box to close")
@@ -489,6 +552,9 @@ def scenario_english(game):
     game.escape()
 
 
+# Every scenario runs on both desktops (--desktop x11 or wayland). On Wayland the checks
+# of X window properties (the window's class and its icon list) are left out, and the
+# hidpi scenario's weston has an output of scale 2.
 SCENARIOS = {
     # name: (scenario, Setting.ini at the start or None for none, scale[, locale])
     "round": (scenario_round, SETTINGS, 1),
@@ -498,6 +564,7 @@ SCENARIOS = {
     "session-end": (scenario_session_end, None, 1),
     "menu-close": (scenario_menu_close, SETTINGS, 1),
     "stop": (scenario_stop, SETTINGS, 1),
+    "drag": (scenario_drag, SETTINGS, 1),
     "no-capture": (scenario_no_capture, SETTINGS, 1),
     "hidpi": (scenario_hidpi, SETTINGS, 2),
     "drawn-items": (scenario_drawn_items, SETTINGS, 1),
