@@ -64,8 +64,24 @@ void CPlayField::RemoveOutside() {
 void CPlayField::Release() {
     std::lock_guard<std::recursive_mutex> hold(m_csLoose);
     m_Bow.SetDragging(0);
+    m_bKeyPull = 0;
     if (CShaft* pShaft = m_Bow.Loose())
         AddFlying(pShaft);
+}
+
+bool CPlayField::PullByKey(int dx, int dy) {
+    if (IsDragging() && !IsKeyPull())
+        return false;
+    if (!IsDragging()) {
+        const CIntPoint p = m_Bow.GetPoint();
+        m_Bow.BeginDrag(p.x, p.y);
+        if (!IsDragging())
+            return false; // a bow of no size has no centre to press on
+        m_bKeyPull = 1;
+    }
+    const CIntPoint ptDrag = m_Bow.GetDragPoint();
+    m_Bow.SetDragPoint(ptDrag.x + dx, ptDrag.y + dy);
+    return true;
 }
 
 bool CPlayField::IsGameOver() const {
@@ -80,6 +96,7 @@ void CPlayField::Draw(CPaintDevice& dc, std::string strMessage) {
     if (m_nMode == kModeTitle) {
         DrawTitle(dc);
         DrawTitleButtons(dc, kButtonSize);
+        DrawFocus(dc, GetFocus());
         return;
     }
     // Only the Stop button lies outside the play area. The objects are cut at its edges:
@@ -93,6 +110,7 @@ void CPlayField::Draw(CPaintDevice& dc, std::string strMessage) {
     DrawMessagePanel(dc, strMessage, kMessageSize, kMessageColour, kPanelColour);
     dc.PopClip();
     DrawStopButton(dc, kButtonSize);
+    DrawFocus(dc, GetFocus());
 }
 
 void CPlayField::DrawBackground(CPaintDevice& dc, uint32_t crColour) {
@@ -127,6 +145,13 @@ void CPlayField::DrawStopButton(CPaintDevice& dc, int nTextSize) {
     painter.DrawTextCentered(rc, m_strStop, nTextSize, kLabelColour);
 }
 
+void CPlayField::DrawFocus(CPaintDevice& dc, EButton eButton) {
+    const CIntRect rc = GetButtonRect(eButton);
+    if (!m_bFocusShown || RectIsEmpty(rc))
+        return;
+    dc.PaintDottedFrame(RectInflated(rc, -kFocusInset, -kFocusInset), kLabelColour);
+}
+
 void CPlayField::DrawShafts(CPaintDevice& dc) {
     for (int i = 0; i < m_Flying.GetCount(); ++i) {
         CLockedList<CShaft>::CHold hold(m_Flying);
@@ -157,21 +182,24 @@ CIntRect CPlayField::GetMessagePanelRect() const {
 CDrawnItems CPlayField::Describe(const std::string& strMessage) const {
     using EKind = CDrawnItem::EKind;
     CDrawnItems items;
-    const auto add = [&items](EKind eKind, const std::string& strName, const CIntRect& rc) {
+    const EButton eFocus = GetFocus();
+    const auto add = [&items, eFocus](EKind eKind, const std::string& strName,
+                                      const CIntRect& rc, EButton eButton = EButton::kNone) {
         if (!RectIsEmpty(rc)) {
-            items.push_back(CDrawnItem{eKind, strName, rc});
+            items.push_back(
+                CDrawnItem{eKind, strName, rc, eButton != EButton::kNone && eButton == eFocus});
         }
     };
     // Like Draw, every mode but the title's is the play screen.
     if (m_nMode == kModeTitle) {
         add(EKind::kLabel, m_strTitle, m_rcTitle);
-        add(EKind::kButton, m_strStart, m_rcStart);
-        add(EKind::kButton, m_strExit, m_rcExit);
+        add(EKind::kButton, m_strStart, m_rcStart, EButton::kStart);
+        add(EKind::kButton, m_strExit, m_rcExit, EButton::kExit);
     } else {
         if (!strMessage.empty()) {
             add(EKind::kMessage, strMessage, GetMessagePanelRect());
         }
-        add(EKind::kButton, m_strStop, m_rcStop);
+        add(EKind::kButton, m_strStop, m_rcStop, EButton::kStop);
     }
     return items;
 }

@@ -36,6 +36,7 @@ public:
     static constexpr int kButtonSize = 200;
     static constexpr int kPanelInset = 10;      // from the play area's sides
     static constexpr int kPanelHalfHeight = 30; // above and below the middle row
+    static constexpr int kFocusInset = 4;       // the focus mark, inside a button's edges
 
     CPlayField() = default;
     ~CPlayField() override;
@@ -61,6 +62,15 @@ public:
     // Ends the drag and puts the quiver's last shaft, if any, into flight.
     void Release();
 
+    // A pull made with the arrow keys: the first opens a drag at the bow's centre, as a
+    // press there does, and each moves the drag point by (dx, dy). A drag the mouse opened
+    // is the mouse's: the keys leave it alone and this gives false.
+    bool PullByKey(int dx, int dy);
+    // Whether the open drag is the keys'. The mouse does not move it until a press takes
+    // it over (TakeOverPull); a release, by key or mouse, ends it like any drag.
+    bool IsKeyPull() const { return m_bKeyPull != 0; }
+    void TakeOverPull() { m_bKeyPull = 0; }
+
     // The game loop's end test: the quiver is empty and nothing flies. A shaft being
     // loosed at that moment is never missed.
     bool IsGameOver() const;
@@ -72,6 +82,8 @@ public:
     void DrawTitle(CPaintDevice& dc);
     void DrawTitleButtons(CPaintDevice& dc, int nTextSize);
     void DrawStopButton(CPaintDevice& dc, int nTextSize);
+    // The dotted mark inside the focused button, when the focus is shown.
+    void DrawFocus(CPaintDevice& dc, EButton eButton);
     // Each shaft is looked up and drawn under the list's lock, one at a time, so the
     // game thread cannot delete it half way; the count is read afresh on every pass.
     void DrawShafts(CPaintDevice& dc);
@@ -82,8 +94,8 @@ public:
     // The grey band a message is shown on.
     CIntRect GetMessagePanelRect() const;
     // What Draw shows, in words, for screen readers: the title and its two buttons, or
-    // the message (when there is one) and Stop. A button or box the layout left without a
-    // rectangle is not there to find.
+    // the message (when there is one) and Stop, the focused button marked as such. A
+    // button or box the layout left without a rectangle is not there to find.
     CDrawnItems Describe(const std::string& strMessage) const;
 
     CLockedList<CShaft> m_Flying;
@@ -92,4 +104,6 @@ public:
 
 private:
     mutable std::recursive_mutex m_csLoose;
+    // Window thread only, like the drag; a word, as the drag state is.
+    CSharedWord<int32_t> m_bKeyPull{0};
 };

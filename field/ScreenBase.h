@@ -1,6 +1,10 @@
 // The layout of the drawn area and which screen it shows. The window measures the
 // rectangles once from its layout and writes them here; the mode is switched by the
 // window on Start and Stop and by the game at the end of a game.
+//
+// It also keeps which drawn button the keyboard works on each screen. The window's own
+// keyboard focus stays on the window; this focus lives in the board's picture, so the two
+// never compete. Window thread only.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +39,24 @@ public:
     // target's stuck shafts are moved to the target's current height as they are drawn.
     virtual void Draw(CPaintDevice& dc, std::string strMessage) = 0;
 
+    // The drawn buttons the keyboard reaches. On the play screen kNone is the bow, where
+    // the arrow keys aim.
+    enum class EButton { kNone, kStart, kExit, kStop };
+
+    // The focused button of the screen shown.
+    EButton GetFocus() const { return m_nMode == kModeTitle ? m_eTitleFocus : m_ePlayFocus; }
+    // Tab (forwards) and Shift+Tab: the next button of the screen shown, round and round;
+    // on the play screen the bow is one of the stops. A button the layout left without a
+    // rectangle is passed over.
+    void MoveFocus(bool bForward);
+    // Back to the bow, on the play screen.
+    void FocusBow() { m_ePlayFocus = EButton::kNone; }
+    // Each screen as it opens: the title with Start focused (Exit when there is no Start),
+    // the play screen with the bow.
+    void ResetFocus();
+    // Empty for kNone and for a button the layout lacks.
+    CIntRect GetButtonRect(EButton eButton) const;
+
     bool PtInStartButton(int x, int y) const { return RectContains(m_rcStart, x, y); }
     bool PtInExitButton(int x, int y) const { return RectContains(m_rcExit, x, y); }
     bool PtInStopButton(int x, int y) const { return RectContains(m_rcStop, x, y); }
@@ -51,4 +73,11 @@ public:
     std::string m_strStart = "Start";
     std::string m_strExit = "Exit";
     std::string m_strStop = "Stop";
+    // Whether the board marks the focused button. Only once the keyboard has been used: a
+    // mouse player's pictures are as they always were.
+    bool m_bFocusShown = false;
+
+private:
+    EButton m_eTitleFocus = EButton::kStart;
+    EButton m_ePlayFocus = EButton::kNone;
 };

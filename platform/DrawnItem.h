@@ -19,8 +19,13 @@ struct CDrawnItem {
     EKind m_eKind = EKind::kLabel;
     std::string m_strName;
     CIntRect m_rc{};
+    bool m_bFocused = false; // the button the keyboard works (Enter and Space press it)
 
-    friend bool operator==(const CDrawnItem&, const CDrawnItem&) = default;
+    // The same item: the same kind, words and place. Having the focus is a state the same
+    // item gains and loses.
+    friend bool operator==(const CDrawnItem& a, const CDrawnItem& b) {
+        return a.m_eKind == b.m_eKind && a.m_strName == b.m_strName && a.m_rc == b.m_rc;
+    }
 };
 
 using CDrawnItems = std::vector<CDrawnItem>;

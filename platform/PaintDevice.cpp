@@ -246,6 +246,38 @@ void CPaintDevice::PaintBox(const CIntRect& rc) {
     FillRect(rc.left + nPen, rc.top + nPen, rc.right - nPen, rc.bottom - nPen, crBrush);
 }
 
+void CPaintDevice::PaintDottedFrame(const CIntRect& rc, uint32_t crColour) {
+    if (int64_t{rc.right} - rc.left < 1 || int64_t{rc.bottom} - rc.top < 1)
+        return;
+    const CIntRect rcEdges[] = {{rc.left, rc.top, rc.right, rc.top + 1},
+                                {rc.left, rc.bottom - 1, rc.right, rc.bottom},
+                                {rc.left, rc.top, rc.left + 1, rc.bottom},
+                                {rc.right - 1, rc.top, rc.right, rc.bottom}};
+    for (const CIntRect& rcEdge : rcEdges)
+        m_Pixels.Forget(m_Pixels.ToDevice(rcEdge));
+    const uint32_t nPixel = OpaquePixel(crColour);
+    // The dots keep one rhythm all the way round: a pixel is set where x + y has the
+    // corner's parity.
+    const int64_t nParity = (int64_t{rc.left} + rc.top) & 1;
+    const auto dot = [&](int64_t x, int64_t y) {
+        if (((x + y) & 1) == nParity && x >= 0 && y >= 0 && x < m_nWidth && y < m_nHeight)
+            m_Pixels.PutRun(static_cast<int>(y), static_cast<int>(x), static_cast<int>(x), nPixel,
+                            m_ClipRects);
+    };
+    // Only the part on the surface is walked.
+    const int64_t nLast = int64_t{rc.right} - 1;
+    const int64_t nBottom = int64_t{rc.bottom} - 1;
+    for (int64_t x = std::max<int64_t>(rc.left, 0); x <= std::min<int64_t>(nLast, m_nWidth); ++x) {
+        dot(x, rc.top);
+        dot(x, nBottom);
+    }
+    for (int64_t y = std::max<int64_t>(int64_t{rc.top} + 1, 0);
+         y < std::min<int64_t>(nBottom, m_nHeight); ++y) {
+        dot(rc.left, y);
+        dot(nLast, y);
+    }
+}
+
 void CPaintDevice::MovePenTo(int x, int y) {
     m_ptPen = CIntPoint{x, y};
 }

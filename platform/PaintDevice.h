@@ -103,6 +103,10 @@ public:
     // the pen (the pen's width, inside the box), the rest with the brush. A box with no
     // width or no height paints nothing.
     void PaintBox(const CIntRect& rc);
+    // A dotted 1-pixel outline along the edges of rc, every other pixel set, starting at
+    // its top-left corner: the mark of a drawn button that has the keyboard's focus. No
+    // pen, no mix.
+    void PaintDottedFrame(const CIntRect& rc, uint32_t crColour);
     void MovePenTo(int x, int y);
     // A line from the pen's position to (x, y), which becomes the new position. A 1-pixel
     // pen leaves out the end point; a wider pen paints a band with round ends. A line

@@ -113,6 +113,27 @@ std::vector<CWindowIconImage> FindIconImages(int nId) {
     return std::vector<CWindowIconImage>(kMainIconImages, kMainIconImages + kMainIconImageCount);
 }
 
+CShortcutList GetControlsList() {
+    const auto row = [](const char* pszKeys, int nTitleId) {
+        return CShortcutRow{pszKeys, LoadString(nTitleId)};
+    };
+    CShortcutList list;
+    list.m_strCaption = LoadString(kStringControlsCaption);
+    list.m_Groups = {
+        {LoadString(kStringControlsMouse),
+         {row("", kStringControlsPull), row("", kStringControlsClick)}},
+        {LoadString(kStringControlsKeyboard),
+         {row("Tab <Shift>Tab", kStringControlsFocus), row("Return space", kStringControlsPress),
+          row("Left Right Up Down", kStringControlsAim),
+          row("<Shift>Left <Shift>Right <Shift>Up <Shift>Down", kStringControlsAimFine),
+          row("<Primary>n", kStringControlsNewGame), row("<Primary>q", kStringControlsQuit)}},
+        {LoadString(kStringControlsWindow),
+         {row("Escape", kStringControlsClose), row("F10 <Alt>space", kStringControlsMenu),
+          row("F1 <Primary>question", kStringControlsHelp)}},
+    };
+    return list;
+}
+
 CIntRect GetLayoutRect(int nTemplateId, int nControlId) {
     if (const CWindowTemplate* pLayout = FindWindowTemplate(nTemplateId)) {
         for (const CWindowControl& control : pLayout->m_Controls) {

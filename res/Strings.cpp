@@ -38,6 +38,21 @@ std::string LoadString(int nId) {
         {kStringAboutCaption, Translatable("Tolveskのﾊﾞｰｼﾞｮﾝ情報")},
         {kStringAboutName, Translatable("Tolvesk Version 1.0")},
         {kStringOk, Translatable("OK")},
+        {kStringControlsCaption, Translatable("操作方法")},
+        {kStringControlsMouse, Translatable("マウス")},
+        {kStringControlsPull, Translatable("弓を押して弦を引き、離して矢を放つ")},
+        {kStringControlsClick, Translatable("ボタンをクリックして押す")},
+        {kStringControlsKeyboard, Translatable("キーボード")},
+        {kStringControlsFocus, Translatable("ボタンの間でフォーカスを移す")},
+        {kStringControlsPress, Translatable("フォーカスのあるボタンを押す、引いた矢を放つ")},
+        {kStringControlsAim, Translatable("弦を引いて狙う")},
+        {kStringControlsAimFine, Translatable("1 ピクセルずつ狙う")},
+        {kStringControlsNewGame, Translatable("ゲームを始める")},
+        {kStringControlsQuit, Translatable("終了する")},
+        {kStringControlsWindow, Translatable("ウィンドウ")},
+        {kStringControlsClose, Translatable("ウィンドウを閉じる")},
+        {kStringControlsMenu, Translatable("ウィンドウ メニューを開く")},
+        {kStringControlsHelp, Translatable("この一覧を表示する")},
     };
     // The version number is not a text; only the name before it is translated.
     if (nId == kStringAboutSecondLine)

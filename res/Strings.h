@@ -1,5 +1,5 @@
 // Every text the player sees, by id: the window captions, the status labels, the drawn
-// buttons, the result messages, the window menu and the version box. Texts are UTF-8 and
+// buttons, the result messages, the window menu, the version box and the list of controls. Texts are UTF-8 and
 // exactly the characters shown, half-width kana included; "&" marks an access key.
 // The table has no other dependency, so the headless game links it too.
 #pragma once
@@ -26,6 +26,22 @@ constexpr int kStringAboutCaption = 212;
 constexpr int kStringAboutName = 213;
 constexpr int kStringAboutSecondLine = 214;
 constexpr int kStringOk = 215;
+// The list of controls that F1 opens: its caption, group titles and what each control does.
+constexpr int kStringControlsCaption = 216;
+constexpr int kStringControlsMouse = 217;
+constexpr int kStringControlsPull = 218;
+constexpr int kStringControlsClick = 219;
+constexpr int kStringControlsKeyboard = 220;
+constexpr int kStringControlsFocus = 221;
+constexpr int kStringControlsPress = 222;
+constexpr int kStringControlsAim = 223;
+constexpr int kStringControlsAimFine = 224;
+constexpr int kStringControlsNewGame = 225;
+constexpr int kStringControlsQuit = 226;
+constexpr int kStringControlsWindow = 227;
+constexpr int kStringControlsClose = 228;
+constexpr int kStringControlsMenu = 229;
+constexpr int kStringControlsHelp = 230;
 
 // The text with that id; empty when there is none. The one place every shown text is
 // looked up.

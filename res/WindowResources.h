@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ShortcutList.h"
 #include "platform/WindowTemplate.h"
 
 struct CWindowIconImage {
@@ -24,3 +25,6 @@ std::vector<CWindowIconImage> FindIconImages(int nId);
 CIntRect GetLayoutRect(int nTemplateId, int nControlId);
 // The layout's whole client area, from (0, 0); empty when there is no such layout.
 CIntRect GetLayoutClientArea(int nTemplateId);
+
+// The game's controls, mouse and keyboard, in the player's language, as F1 lists them.
+CShortcutList GetControlsList();

@@ -1,5 +1,6 @@
 #include "platform/gtk/WindowAccessible.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/gtk/WindowAccessibleObjects.h"
@@ -137,11 +138,30 @@ void UpdateChildren(TolveskAreaAccessible* pArea, const CDrawnItems& items) {
     }
     for (size_t i = 0; i < items.size(); ++i) {
         if (!bKept[i]) {
-            AtkObject* pChild = NewItemAccessible(items[i], ATK_OBJECT(pArea));
+            CDrawnItem item = items[i];
+            item.m_bFocused = false; // gained below, with the others
+            AtkObject* pChild = NewItemAccessible(item, ATK_OBJECT(pArea));
             g_ptr_array_insert(pChildren, static_cast<gint>(i), pChild);
             g_signal_emit_by_name(pArea, "children-changed::add", static_cast<guint>(i), pChild);
             // Appearing is what makes a screen reader read out a message.
             atk_object_notify_state_change(pChild, ATK_STATE_SHOWING, TRUE);
+        }
+    }
+}
+
+// The children stand as the items do; the focus leaves its old item before a screen
+// reader hears of the new one, which it announces.
+void UpdateFocus(TolveskAreaAccessible* pArea, const CDrawnItems& items) {
+    GPtrArray* pChildren = pArea->m_pChildren;
+    for (int nPass = 0; nPass < 2; ++nPass) {
+        const bool bGain = nPass == 1;
+        for (guint k = 0; k < pChildren->len && k < items.size(); ++k) {
+            AtkObject* pChild = ATK_OBJECT(g_ptr_array_index(pChildren, k));
+            CDrawnItem* pItem = ItemOf(pChild)->m_pItem;
+            if (items[k].m_bFocused == bGain && pItem->m_bFocused != bGain) {
+                pItem->m_bFocused = bGain;
+                atk_object_notify_state_change(pChild, ATK_STATE_FOCUSED, bGain);
+            }
         }
     }
 }
@@ -217,8 +237,16 @@ void CWindowAccessible::Refresh() {
         return;
     }
     CDrawnItems items = m_fnDescribe();
-    if (items != m_Items) {
-        UpdateChildren(AreaOf(m_pAreaAccessible), items);
-        m_Items = std::move(items);
+    const bool bSameItems = items == m_Items;
+    const bool bSameFocus = std::equal(
+        items.begin(), items.end(), m_Items.begin(), m_Items.end(),
+        [](const CDrawnItem& a, const CDrawnItem& b) { return a.m_bFocused == b.m_bFocused; });
+    if (bSameItems && bSameFocus) {
+        return;
     }
+    if (!bSameItems) {
+        UpdateChildren(AreaOf(m_pAreaAccessible), items);
+    }
+    UpdateFocus(AreaOf(m_pAreaAccessible), items);
+    m_Items = std::move(items);
 }

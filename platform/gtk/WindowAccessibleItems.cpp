@@ -65,6 +65,13 @@ AtkStateSet* ItemRefStateSet(AtkObject* pObject) {
              {ATK_STATE_ENABLED, ATK_STATE_SENSITIVE, ATK_STATE_VISIBLE, ATK_STATE_SHOWING}) {
             atk_state_set_add_state(pStates, eState);
         }
+        const CDrawnItem* pItem = ItemOf(pObject)->m_pItem;
+        if (pItem != nullptr && pItem->m_eKind == CDrawnItem::EKind::kButton) {
+            atk_state_set_add_state(pStates, ATK_STATE_FOCUSABLE);
+            if (pItem->m_bFocused) {
+                atk_state_set_add_state(pStates, ATK_STATE_FOCUSED);
+            }
+        }
     }
     return pStates;
 }

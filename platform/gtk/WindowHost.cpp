@@ -150,6 +150,10 @@ void CWindowHost::SetFocusToWindow() {
     }
 }
 
+void CWindowHost::ShowShortcuts(const CShortcutList& list) {
+    m_pImpl->ShowShortcuts(list);
+}
+
 bool CWindowHost::HasWindowMenu() const {
     return m_pImpl->m_pCaption != nullptr && m_pImpl->m_pCaption->GetMenu() != nullptr;
 }

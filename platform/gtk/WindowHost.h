@@ -13,6 +13,7 @@
 #include "platform/DrawnItem.h"
 #include "platform/Geometry.h"
 #include "platform/OwnerWindow.h"
+#include "platform/ShortcutList.h"
 #include "platform/gtk/WindowMenu.h"
 
 class CPaintDevice;
@@ -28,6 +29,12 @@ public:
     static constexpr int kCommandClose = CWindowMenu::kCommandClose;
     // The low four bits of a window-menu command are the system's own; compare the rest.
     static constexpr int kCommandMask = 0xFFF0;
+
+    // The keys a window may act on, whatever the keyboard's layout calls them, and the
+    // modifiers held with them.
+    enum class EKey { kOther, kTab, kEnter, kSpace, kLeft, kRight, kUp, kDown, kN, kQ };
+    static constexpr int kModShift = 1;
+    static constexpr int kModCtrl = 2;
 
     // The layout with that id. A window given an owner is its modal child.
     explicit CWindowHost(int nTemplateId, CWindowHost* pOwner = nullptr);
@@ -64,6 +71,10 @@ public:
     // Gives the keyboard focus to the window itself (not to one of its controls).
     void SetFocusToWindow();
 
+    // Opens the list of controls over the window, modal like a box, and returns at once:
+    // what runs in the window goes on behind it. Shown again, it comes to the front.
+    void ShowShortcuts(const CShortcutList& list);
+
     bool HasWindowMenu() const;
     void AppendMenuSeparator();
     // "&" in the text marks the entry's access key.
@@ -84,8 +95,13 @@ protected:
     virtual void OnAction(int nId);
     // A window-menu entry or the caption's close button.
     virtual void OnSysCommand(int nCommand);
-    // F1. A window without help pages leaves it doing nothing.
+    // F1 or Ctrl+?. A window without help leaves it doing nothing.
     virtual void OnHelp() {}
+    // A key pressed while the window's drawn area has the keyboard focus, or any key held
+    // with Ctrl. True when the window acted on it; otherwise the toolkit does what it does
+    // with the key (a focused button presses itself on Enter). Escape, F10, Alt+Space,
+    // Alt+F4 and F1 never come here: they are the host's.
+    virtual bool OnKeyDown(EKey, int) { return false; }
     virtual void OnOK();
     virtual void OnCancel();
     // The modal run has ended and the window is about to go: the last moment to stop

@@ -1,6 +1,7 @@
 #include "platform/gtk/WindowHostImpl.h"
 
 #include "platform/WindowTemplate.h"
+#include "platform/gtk/WindowShortcuts.h"
 #include "platform/gtk/WindowStyle.h"
 
 void CWindowHost::CImpl::Build() {
@@ -78,6 +79,9 @@ void CWindowHost::CImpl::Destroy() {
         g_source_remove(nSource);
     }
     m_Timers.clear();
+    if (m_pShortcuts != nullptr) {
+        gtk_widget_destroy(m_pShortcuts);
+    }
     if (m_pWindow != nullptr) {
         m_pAccessible->Unbind();
         m_pCanvas->ForgetWidget();
@@ -86,6 +90,18 @@ void CWindowHost::CImpl::Destroy() {
         m_pControls->Forget();
         m_pWindow = m_pCanvasWidget = nullptr;
     }
+}
+
+void CWindowHost::CImpl::ShowShortcuts(const CShortcutList& list) {
+    if (m_pWindow == nullptr) {
+        return;
+    }
+    if (m_pShortcuts == nullptr) {
+        m_pShortcuts = CWindowShortcuts::Make(list, GTK_WINDOW(m_pWindow));
+        g_signal_connect(m_pShortcuts, "destroy", G_CALLBACK(gtk_widget_destroyed),
+                         &m_pShortcuts);
+    }
+    gtk_window_present(GTK_WINDOW(m_pShortcuts));
 }
 
 void CWindowHost::CImpl::RefreshIcons() {
@@ -118,8 +134,13 @@ bool CWindowHost::CImpl::OnKey(const GdkEventKey* pEvent) {
         m_pHost->OnSysCommand(kCommandClose);
         return true;
     }
-    if (nMods == 0 && nKey == GDK_KEY_F1) {
+    // Ctrl+? is Ctrl+Shift+/ on many keyboards: Shift makes the question mark.
+    if ((nMods == 0 && nKey == GDK_KEY_F1) ||
+        ((nMods & ~GDK_SHIFT_MASK) == GDK_CONTROL_MASK && nKey == GDK_KEY_question)) {
         m_pHost->OnHelp();
+        return true;
+    }
+    if (PassKey(pEvent)) {
         return true;
     }
     if (nMods == 0 && (nKey == GDK_KEY_Return || nKey == GDK_KEY_KP_Enter)) {
@@ -135,6 +156,62 @@ bool CWindowHost::CImpl::OnKey(const GdkEventKey* pEvent) {
         return true;
     }
     return false;
+}
+
+// Plain keys belong to whatever has the keyboard focus: the drawn area passes them to the
+// window, a real button or the caption keeps them. Ctrl shortcuts reach the window always.
+bool CWindowHost::CImpl::PassKey(const GdkEventKey* pEvent) {
+    const guint nMods = pEvent->state & gtk_accelerator_get_default_mod_mask();
+    if ((nMods & ~(GDK_SHIFT_MASK | GDK_CONTROL_MASK)) != 0) {
+        return false;
+    }
+    GtkWidget* pFocus = gtk_window_get_focus(GTK_WINDOW(m_pWindow));
+    if ((nMods & GDK_CONTROL_MASK) == 0 && pFocus != nullptr && pFocus != m_pCanvasWidget) {
+        return false;
+    }
+    const EKey eKey = KeyOf(pEvent->keyval);
+    if (eKey == EKey::kOther) {
+        return false;
+    }
+    const int nHeld = ((nMods & GDK_SHIFT_MASK) != 0 ? kModShift : 0) |
+                      ((nMods & GDK_CONTROL_MASK) != 0 ? kModCtrl : 0);
+    return m_pHost->OnKeyDown(eKey, nHeld);
+}
+
+CWindowHost::EKey CWindowHost::CImpl::KeyOf(guint nKeyval) {
+    switch (nKeyval) {
+    case GDK_KEY_Tab:
+    case GDK_KEY_KP_Tab:
+    case GDK_KEY_ISO_Left_Tab: // Shift+Tab
+        return EKey::kTab;
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter:
+    case GDK_KEY_ISO_Enter:
+        return EKey::kEnter;
+    case GDK_KEY_space:
+    case GDK_KEY_KP_Space:
+        return EKey::kSpace;
+    case GDK_KEY_Left:
+    case GDK_KEY_KP_Left:
+        return EKey::kLeft;
+    case GDK_KEY_Right:
+    case GDK_KEY_KP_Right:
+        return EKey::kRight;
+    case GDK_KEY_Up:
+    case GDK_KEY_KP_Up:
+        return EKey::kUp;
+    case GDK_KEY_Down:
+    case GDK_KEY_KP_Down:
+        return EKey::kDown;
+    case GDK_KEY_n:
+    case GDK_KEY_N:
+        return EKey::kN;
+    case GDK_KEY_q:
+    case GDK_KEY_Q:
+        return EKey::kQ;
+    default:
+        return EKey::kOther;
+    }
 }
 
 gboolean CWindowHost::CImpl::OnButtonPress(GtkWidget*, GdkEventButton* pEvent, gpointer pData) {

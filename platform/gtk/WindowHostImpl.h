@@ -35,6 +35,7 @@ struct CWindowHost::CImpl {
     GtkWidget* m_pWindow = nullptr;
     GtkWidget* m_pCanvasWidget = nullptr;
     std::unique_ptr<CWindowCaption> m_pCaption;
+    GtkWidget* m_pShortcuts = nullptr; // the list of controls, while it is open
     std::map<int, guint> m_Timers;
     GMainLoop* m_pLoop = nullptr;
     bool m_bEnded = false;
@@ -48,6 +49,9 @@ struct CWindowHost::CImpl {
     void RefreshIcons();
     void PressDrawnItem(const CDrawnItem& item);
     bool OnKey(const GdkEventKey* pEvent);
+    bool PassKey(const GdkEventKey* pEvent);
+    static EKey KeyOf(guint nKeyval);
+    void ShowShortcuts(const CShortcutList& list);
     bool IsInClient(double x, double y) const {
         return x >= 0 && y >= 0 && x < m_nClientWidth && y < m_nClientHeight;
     }

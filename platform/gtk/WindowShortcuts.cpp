@@ -1,0 +1,43 @@
+#include "platform/gtk/WindowShortcuts.h"
+
+#include <gtk/gtk.h>
+
+namespace {
+
+// A mouse action has no keys to show: a mouse stands in their place.
+GtkWidget* MakeRow(const CShortcutRow& row) {
+    if (!row.m_strKeys.empty()) {
+        return GTK_WIDGET(g_object_new(GTK_TYPE_SHORTCUTS_SHORTCUT, "visible", TRUE,
+                                       "accelerator", row.m_strKeys.c_str(), "title",
+                                       row.m_strTitle.c_str(), nullptr));
+    }
+    GIcon* pMouse = g_themed_icon_new("input-mouse-symbolic");
+    GtkWidget* pRow = GTK_WIDGET(g_object_new(
+        GTK_TYPE_SHORTCUTS_SHORTCUT, "visible", TRUE, "shortcut-type", GTK_SHORTCUT_GESTURE,
+        "icon", pMouse, "title", row.m_strTitle.c_str(), nullptr));
+    g_object_unref(pMouse);
+    return pRow;
+}
+
+} // namespace
+
+GtkWidget* CWindowShortcuts::Make(const CShortcutList& list, GtkWindow* pOwner) {
+    GtkWidget* pWindow =
+        GTK_WIDGET(g_object_new(GTK_TYPE_SHORTCUTS_WINDOW, "modal", TRUE, "transient-for", pOwner,
+                                "destroy-with-parent", TRUE, nullptr));
+    gtk_window_set_title(GTK_WINDOW(pWindow), list.m_strCaption.c_str());
+    // One page: the window shows no page switcher then.
+    GtkWidget* pSection = GTK_WIDGET(g_object_new(GTK_TYPE_SHORTCUTS_SECTION, "visible", TRUE,
+                                                  "section-name", "controls", "max-height", 12,
+                                                  nullptr));
+    for (const CShortcutGroup& group : list.m_Groups) {
+        GtkWidget* pGroup = GTK_WIDGET(g_object_new(GTK_TYPE_SHORTCUTS_GROUP, "visible", TRUE,
+                                                    "title", group.m_strTitle.c_str(), nullptr));
+        for (const CShortcutRow& row : group.m_Rows) {
+            gtk_container_add(GTK_CONTAINER(pGroup), MakeRow(row));
+        }
+        gtk_container_add(GTK_CONTAINER(pSection), pGroup);
+    }
+    gtk_container_add(GTK_CONTAINER(pWindow), pSection);
+    return pWindow;
+}
