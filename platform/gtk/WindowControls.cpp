@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/gtk/WindowIcon.h"
+#include "platform/gtk/WindowLabelFit.h"
 
 namespace {
 
@@ -101,6 +102,8 @@ GtkWidget* CWindowControls::MakeLabel(CControl& control) {
     gtk_frame_set_shadow_type(GTK_FRAME(pFrame), GTK_SHADOW_IN);
     gtk_style_context_add_class(gtk_widget_get_style_context(pFrame), "tolvesk-sunken");
     gtk_container_add(GTK_CONTAINER(pFrame), pLabel);
+    // The frame keeps its layout rectangle at any text size; the text fits itself in.
+    KeepLabelFitted(pLabel, control.m_rc);
     return pFrame;
 }
 
@@ -209,6 +212,7 @@ void CWindowControls::SetText(int nId, const std::string& strText) {
         // Unchanged texts are left alone, so the labels do not relayout five times a second.
         if (strText != gtk_label_get_text(GTK_LABEL(pControl->m_pText))) {
             gtk_label_set_text(GTK_LABEL(pControl->m_pText), strText.c_str());
+            FitLabel(pControl->m_pText);
         }
     } else if (pControl->m_pText != nullptr && GTK_IS_BUTTON(pControl->m_pText)) {
         gtk_button_set_label(GTK_BUTTON(pControl->m_pText), ToMnemonic(strText).c_str());

@@ -1,0 +1,15 @@
+// Fits a framed label's line into its frame, which keeps its layout rectangle whatever
+// the desktop's text size: at the label's own size when the ink fits with a pixel to spare
+// on every side, otherwise at the largest smaller size that does. A label that fits is
+// left exactly as it was. Window thread only.
+#pragma once
+
+#include "platform/Geometry.h"
+
+struct _GtkWidget;
+
+// Fits pLabel's text now and again whenever its style (its font, the text size) changes.
+// rcFrame is the frame's rectangle; its border is 1 pixel wide.
+void KeepLabelFitted(_GtkWidget* pLabel, const CIntRect& rcFrame);
+// After the label's text has changed.
+void FitLabel(_GtkWidget* pLabel);
