@@ -26,10 +26,11 @@ GtkWidget* CWindowShortcuts::Make(const CShortcutList& list, GtkWindow* pOwner) 
         GTK_WIDGET(g_object_new(GTK_TYPE_SHORTCUTS_WINDOW, "modal", TRUE, "transient-for", pOwner,
                                 "destroy-with-parent", TRUE, nullptr));
     gtk_window_set_title(GTK_WINDOW(pWindow), list.m_strCaption.c_str());
-    // One page: the window shows no page switcher then.
-    GtkWidget* pSection = GTK_WIDGET(g_object_new(GTK_TYPE_SHORTCUTS_SECTION, "visible", TRUE,
-                                                  "section-name", "controls", "max-height", 12,
-                                                  nullptr));
+    // One page: the window shows no page switcher then, and the page's title in its
+    // caption.
+    GtkWidget* pSection = GTK_WIDGET(g_object_new(
+        GTK_TYPE_SHORTCUTS_SECTION, "visible", TRUE, "section-name", "controls", "title",
+        list.m_strCaption.c_str(), "max-height", 12, nullptr));
     for (const CShortcutGroup& group : list.m_Groups) {
         GtkWidget* pGroup = GTK_WIDGET(g_object_new(GTK_TYPE_SHORTCUTS_GROUP, "visible", TRUE,
                                                     "title", group.m_strTitle.c_str(), nullptr));

@@ -453,6 +453,8 @@ class Game:
                 f.write(settings)
         self.artifacts = artifacts
         self.scale = scale
+        # GDK_DPI_SCALE: the desktop's text size, as its Large Text setting sets it.
+        self.text_scale = 1
         self.shots = 0
         self.proc = None
         self.wid = None
@@ -462,8 +464,8 @@ class Game:
 
     def launch(self, args=(), accessible=True):
         """Starts the program and returns at once."""
-        extra = dict(GDK_SCALE=str(self.scale), GDK_DPI_SCALE="1", GTK_THEME="Adwaita",
-                     LANG=self.locale, LC_ALL=self.locale)
+        extra = dict(GDK_SCALE=str(self.scale), GDK_DPI_SCALE=str(self.text_scale),
+                     GTK_THEME="Adwaita", LANG=self.locale, LC_ALL=self.locale)
         env = self.session.game_env(extra)
         env.pop("LANGUAGE", None)
         env.pop("NO_AT_BRIDGE", None)

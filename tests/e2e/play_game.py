@@ -382,10 +382,15 @@ def scenario_session_end(game):
 
 
 def scenario_menu_close(game):
-    """F1 is harmless; the window menu's Close, from the keyboard, ends the program like Escape."""
+    """F1's list of controls closes again and leaves the game be; the window menu's Close,
+    from the keyboard, ends the program like Escape."""
     game.start()
     game.focus()
-    game.key("F1")  # there is no help; the key does nothing
+    game.key("F1")
+    wait_for(lambda: shortcuts_window(game), 5, "the list of controls")
+    game.key("Escape")
+    wait_for(lambda: not shortcuts_window(game), 5, "the list of controls to close")
+    game.focus()
     time.sleep(0.3)
     check(game.proc.poll() is None and game.find_window() == game.wid, "F1 disturbed the game")
     game.key("F10")
@@ -476,6 +481,223 @@ def scenario_hidpi(game):
     wait_for(lambda: game.screenshot("hidpi-play").share_of(TITLE_FILL, title_strip) == 0, 5,
              "the play screen at 2x")
     game.escape()
+
+
+# ---- the keyboard alone
+
+LABEL_INK = (0x0C, 0x00, 0xCC)  # the drawn buttons' text, and the focus mark
+STRING_INK = (0xCC, 0x00, 0x00)  # the bow's string
+
+
+def focus_marked(game, pic, name):
+    """Whether the dotted focus mark runs along the inside of the drawn button: every
+    other pixel of its top row, 4 pixels in from the button's edges."""
+    r = game.layout[name]
+    y = r.top + 4
+    row = [pic.at(*game.screen(x, y)) for x in range(r.left + 4, r.right - 4)]
+    return (row[0::2] == [LABEL_INK] * len(row[0::2])
+            and all(p == BUTTON_FILL for p in row[1::2]))
+
+
+def focused_items(game):
+    """The drawn items a screen reader finds focused, by name."""
+    from harness import _atspi
+    focused = _atspi().StateType.FOCUSED
+    return {name for (role, name), node in drawn_items(game).items()
+            if node.get_state_set().contains(focused)}
+
+
+def key_pull(game, dx, dy):
+    """Pulls the string by (dx, dy) pixels with the arrow keys: 4 pixels a press, the rest
+    one at a time with Shift, held down where it is a long way."""
+    for d, plus, minus in ((dx, "Right", "Left"), (dy, "Down", "Up")):
+        key = plus if d >= 0 else minus
+        steps, rest = divmod(abs(d), 4)
+        if steps:
+            run(["xdotool", "key", "--repeat", str(steps), "--delay", "15", key])
+        if rest:
+            run(["xdotool", "key", "--repeat", str(rest), "--delay", "15", "shift+" + key])
+
+
+def string_reaches(game, x, y):
+    """Whether the bow's string is drawn to the client point (x, y)."""
+    pic = game.screenshot("pull")
+    return any(pic.at(*game.screen(x + ddx, y + ddy)) == STRING_INK
+               for ddx in (-1, 0, 1) for ddy in (-1, 0, 1))
+
+
+def scenario_keyboard_round(game):
+    """A whole game by keyboard alone: the title opens with Start focused (to a screen
+    reader; the mark shows once a key is used), Tab moves the focus, Enter presses Start,
+    the arrow keys pull the string as a drag does and Space looses; the result, then the
+    title with Start focused again."""
+    game.start()
+    check_title_screen(game, 150)
+    wait_for(lambda: focused_items(game) == {"Start"}, 5, "Start focused for a screen reader")
+    pic = game.screenshot("title-untouched")
+    check(not focus_marked(game, pic, "start") and not focus_marked(game, pic, "exit"),
+          "a focus mark before any key was used")
+    moves = EventLog(game.proc.pid, "object:state-changed:focused")
+    game.key("Tab")
+    wait_for(lambda: focus_marked(game, game.screenshot("tab-exit"), "exit"), 5,
+             "the focus mark on Exit")
+    check(not focus_marked(game, game.screenshot("tab-exit"), "start"), "Start still marked")
+    wait_for(lambda: focused_items(game) == {"Exit"}, 5, "Exit focused for a screen reader")
+    wait_for(lambda: moves.seen("object:state-changed:focused", "push button", "Exit"), 3,
+             "the focus on Exit to be announced")
+    game.key("shift+Tab")
+    wait_for(lambda: focus_marked(game, game.screenshot("tab-start"), "start"), 5,
+             "the focus mark back on Start")
+    wait_for(lambda: focused_items(game) == {"Start"}, 5, "Start focused again")
+    moves.close()
+    game.key("Return")
+    wait_for(lambda: labels(game.proc.pid).get("left") == "残り:5 本です。"
+             and not title_is_back(game), 5, "the play screen")
+    check(focused_items(game) == set(), "a button took the focus from the bow")
+
+    bow_x, bow_y = game.bow()
+    for n, (dx, dy) in enumerate(AIMED_PULLS):
+        key_pull(game, dx, dy)
+        # The picture shows the pull as a drag to that point shows it.
+        wait_for(lambda: string_reaches(game, bow_x + dx, bow_y + dy), 3,
+                 "the string pulled to (%+d, %+d)" % (dx, dy))
+        game.key("space")
+        wait_for(lambda: labels(game.proc.pid).get("left") == "残り:%d 本です。" % (4 - n), 3,
+                 "shot %d to leave the bow" % (n + 1))
+        time.sleep(0.3)
+    wait_for(lambda: result_panel_shown(game), 15, "the result panel")
+    wait_for(lambda: title_is_back(game), 6, "the title screen after the result")
+    wait_for(lambda: focus_marked(game, game.screenshot("title-again"), "start"), 3,
+             "Start marked on the title's return")
+    wait_for(lambda: focused_items(game) == {"Start"}, 5, "Start focused on the title's return")
+    game.escape()
+
+
+def scenario_keyboard_stop(game):
+    """Ctrl+N starts a game; Tab reaches the drawn Stop and Enter presses it. An arrow key
+    takes the focus back to the bow; a mouse press takes a pull of the keys over, and the
+    keys leave a mouse's pull alone. Ctrl+Q closes the window as Exit does."""
+    game.start()
+    game.focus()
+    game.key("ctrl+n")
+    wait_for(lambda: not title_is_back(game), 5, "Ctrl+N to start a game")
+    wait_drawn(game, {("push button", "Stop")}, "the play screen's drawn items")
+    game.key("Tab")
+    wait_for(lambda: focus_marked(game, game.screenshot("stop-focused"), "stop"), 5,
+             "the focus mark on Stop")
+    wait_for(lambda: focused_items(game) == {"Stop"}, 5, "Stop focused for a screen reader")
+    game.key("Right")
+    wait_for(lambda: not focus_marked(game, game.screenshot("bow-focused"), "stop"), 3,
+             "an arrow key to take the focus back to the bow")
+
+    # The mouse passing by leaves the keys' pull alone; a press takes it over and the
+    # release looses it.
+    bow_x, bow_y = game.bow()
+    game.key("Right", "Right", "Down")
+    wait_for(lambda: string_reaches(game, bow_x + 12, bow_y + 4), 3, "the keys' pull")
+    sx, sy = game.screen(bow_x + 40, bow_y + 60)
+    run(["xdotool", "mousemove", "--sync", str(sx), str(sy)])
+    time.sleep(0.3)
+    check(string_reaches(game, bow_x + 12, bow_y + 4), "the mouse moved the keys' pull")
+    bx, by = game.screen(bow_x, bow_y)
+    run(["xdotool", "mousemove", "--sync", str(bx), str(by), "mousedown", "1",
+         "mousemove", "--sync", str(bx + 50), str(by + 10)])
+    wait_for(lambda: string_reaches(game, bow_x + 50, bow_y + 10), 3,
+             "the mouse to take the pull over")
+    # Keys during the mouse's drag change nothing.
+    # (Without --clearmodifiers, which would let go of the mouse button first.)
+    run(["xdotool", "key", "Left", "space"])
+    time.sleep(0.3)
+    check(labels(game.proc.pid).get("left") == "残り:5 本です。", "Space loosed the mouse's pull")
+    check(string_reaches(game, bow_x + 50, bow_y + 10), "an arrow key moved the mouse's pull")
+    run(["xdotool", "mouseup", "1"])
+    wait_for(lambda: labels(game.proc.pid).get("left") == "残り:4 本です。", 3,
+             "the mouse's release to loose the shaft")
+
+    game.key("Tab")
+    wait_for(lambda: focused_items(game) == {"Stop"}, 5, "Stop focused again")
+    game.key("Return")
+    wait_for(lambda: title_is_back(game), 3, "the title screen after Stop")
+    wait_drawn(game, TITLE_ITEMS, "the title screen's drawn items")
+    game.expect_exit(lambda: game.key("ctrl+q"), settings=SETTINGS)
+
+
+def shortcuts_window(game):
+    """The list of controls' window, when it is shown."""
+    return run(["xdotool", "search", "--onlyvisible", "--name", "^操作方法$"],
+               check_status=False).split()
+
+
+def scenario_shortcuts(game):
+    """F1 opens the list of controls over the window, modal, in the player's language; the
+    game goes on behind it; Escape closes it, and Ctrl+? opens it again."""
+    game.start()
+    start_game(game)
+    game.focus()
+    game.key("F1")
+    wait_for(lambda: shortcuts_window(game), 5, "the list of controls")
+    for title in ("弦を引いて狙う", "ゲームを始める", "弓を押して弦を引き、離して矢を放つ"):
+        wait_for(lambda: title in texts(game.proc.pid, "label"), 5, "the row %r" % title)
+    # Without a window manager the list stands over the game; it is moved below it.
+    run(["xdotool", "windowmove", "--sync", shortcuts_window(game)[0], "0",
+         str(game.screen(0, game.layout["client"].bottom)[1] + 40)])
+    game.screenshot("shortcuts")
+    before = game.screenshot("shortcuts-game")
+    time.sleep(0.3)
+    after = game.screenshot("shortcuts-game-later")
+    play = game.layout["play"]
+    x0, y0, x1, y1 = game.screen_rect((90, play.top, 110, play.bottom))  # the target's strip
+    check(any(before.at(x, y) != after.at(x, y) for y in range(y0, y1) for x in range(x0, x1)),
+          "the game stood still behind the list of controls")
+    game.shoot(*WILD_PULLS[0])  # ignored: the list is modal
+    time.sleep(0.5)
+    check(labels(game.proc.pid).get("left") == "残り:5 本です。",
+          "the main window took input under the list of controls")
+    run(["xdotool", "windowfocus", "--sync", shortcuts_window(game)[0]])
+    game.key("Escape")
+    wait_for(lambda: not shortcuts_window(game), 5, "the list of controls to close")
+    check(game.proc.poll() is None, "Escape in the list closed the game")
+    game.focus()
+    game.key("ctrl+question")
+    wait_for(lambda: shortcuts_window(game), 5, "the list of controls from Ctrl+?")
+    run(["xdotool", "windowfocus", "--sync", shortcuts_window(game)[0]])
+    game.key("Escape")
+    wait_for(lambda: not shortcuts_window(game), 5, "the list of controls to close again")
+    game.escape()
+
+
+# ---- text sizes
+
+def check_labels_inside(game, pic):
+    """Every status label's ink lies inside its sunken frame, a pixel clear of the frame's
+    border on every side."""
+    for name in ("best_label", "left_label", "score_label"):
+        r = game.layout[name]
+        # Inside the frame's 1-pixel border.
+        inner = (r.left + 1, r.top + 1, r.right - 1, r.bottom - 1)
+        ink = [(x, y) for y in range(inner[1], inner[3]) for x in range(inner[0], inner[2])
+               if max(pic.at(*game.screen(x, y))) < 0xE0]
+        check(ink, "no text in the frame of %s" % name)
+        xs = [x for x, _ in ink]
+        ys = [y for _, y in ink]
+        check(min(xs) >= inner[0] + 1 and max(xs) <= inner[2] - 2
+              and min(ys) >= inner[1] + 1 and max(ys) <= inner[3] - 2,
+              "%s crosses its frame at text scale %s: ink %d..%d x %d..%d, frame %s"
+              % (name, game.text_scale, min(xs), max(xs), min(ys), max(ys), r.box()))
+
+
+def scenario_large_text(game):
+    """At the desktop's larger text sizes, in both languages, every label's ink lies inside
+    its frame with a pixel to spare; so does the best score's at the normal size."""
+    for text_scale, locale in ((1.25, "C.UTF-8"), (1.25, "en_US.UTF-8"), (1.5, "C.UTF-8"),
+                               (1.5, "en_US.UTF-8"), (1, "C.UTF-8"), (1, "en_US.UTF-8")):
+        game.text_scale, game.locale = text_scale, locale
+        game.start()
+        wait_for(lambda: len(texts(game.proc.pid, "label")) >= 3
+                 and all(texts(game.proc.pid, "label")), 5, "the labels")
+        time.sleep(0.3)
+        check_labels_inside(game, game.screenshot("labels-%s-%s" % (text_scale, locale)))
+        game.escape()
 
 
 # ---- an English desktop
@@ -569,6 +791,10 @@ SCENARIOS = {
     "hidpi": (scenario_hidpi, SETTINGS, 2),
     "drawn-items": (scenario_drawn_items, SETTINGS, 1),
     "english": (scenario_english, ENGLISH_SETTINGS, 1, "en_US.UTF-8"),
+    "keyboard-round": (scenario_keyboard_round, SETTINGS, 1),
+    "keyboard-stop": (scenario_keyboard_stop, SETTINGS, 1),
+    "shortcuts": (scenario_shortcuts, SETTINGS, 1),
+    "large-text": (scenario_large_text, SETTINGS, 1),
 }
 
 
