@@ -138,6 +138,60 @@ TEST_F(CScreenTest, EmptyButtonRectanglePaintsNothing) {
         0);
 }
 
+// The focused button carries a dotted mark 4 pixels inside its edges, in the label's
+// colour, once the keyboard has been used; until then the picture is the one the mouse
+// player has always seen.
+TEST_F(CScreenTest, FocusMarkIsDottedInsideTheFocusedButtonOnceShown) {
+    const struct {
+        scenes::EScene eScene;
+        bool bMoveFocus;
+        CIntRect rcMarked;
+        CIntRect rcUnmarked;
+    } cases[] = {
+        {scenes::EScene::kTitle, false, scenes::kStart, scenes::kExit},
+        {scenes::EScene::kTitle, true, scenes::kExit, scenes::kStart},
+        {scenes::EScene::kPlayAtRest, true, scenes::kStop, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "scene " << static_cast<int>(c.eScene));
+        CPlayField field;
+        scenes::SetUp(field, c.eScene);
+        field.ResetFocus();
+        if (c.bMoveFocus)
+            field.MoveFocus(true);
+        CPaintDevice dcHidden{scenes::kClientWidth, scenes::kClientHeight};
+        dcHidden.FillSolid(kClient, kWindow);
+        field.Draw(dcHidden, "");
+        field.m_bFocusShown = true;
+        m_dc.FillSolid(kClient, kWindow);
+        field.Draw(m_dc, "");
+
+        const CIntRect rcMark = RectInflated(c.rcMarked, -4, -4);
+        int nDiffering = 0;
+        for (int y = 0; y < kClient.bottom; ++y) {
+            for (int x = 0; x < kClient.right; ++x) {
+                if (probe::Pixel(m_dc, x, y) == probe::Pixel(dcHidden, x, y))
+                    continue;
+                ++nDiffering;
+                const bool bOnMark = (x == rcMark.left || x == rcMark.right - 1 ||
+                                      y == rcMark.top || y == rcMark.bottom - 1) &&
+                                     RectContains(rcMark, x, y);
+                EXPECT_TRUE(bOnMark) << x << ", " << y << " changed off the mark";
+            }
+        }
+        // Every other pixel of the mark's outline, from its top-left corner round.
+        const int nOutline = 2 * (rcMark.Width() + rcMark.Height()) - 4;
+        EXPECT_EQ(nDiffering, nOutline / 2);
+        EXPECT_EQ(probe::Pixel(m_dc, rcMark.left, rcMark.top), 0xCC000Cu);
+        EXPECT_EQ(probe::Pixel(m_dc, rcMark.left + 1, rcMark.top), kButtonFace);
+        EXPECT_EQ(probe::Pixel(m_dc, rcMark.left + 2, rcMark.top), 0xCC000Cu);
+        if (!RectIsEmpty(c.rcUnmarked)) {
+            EXPECT_EQ(probe::Pixel(m_dc, c.rcUnmarked.left + 4, c.rcUnmarked.top + 4),
+                      kButtonFace);
+        }
+    }
+}
+
 TEST_F(CScreenTest, ScaleTwoPaintsTheSamePictureAtTwiceTheResolution) {
     for (const scenes::SSceneName& scene : scenes::kSceneNames) {
         SCOPED_TRACE(scene.pszName);

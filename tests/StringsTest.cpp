@@ -23,7 +23,22 @@ TEST(Strings, EveryShownTextIsInTheTable) {
                         kStringAboutCaption,
                         kStringAboutName,
                         kStringAboutSecondLine,
-                        kStringOk};
+                        kStringOk,
+                        kStringControlsCaption,
+                        kStringControlsMouse,
+                        kStringControlsPull,
+                        kStringControlsClick,
+                        kStringControlsKeyboard,
+                        kStringControlsFocus,
+                        kStringControlsPress,
+                        kStringControlsAim,
+                        kStringControlsAimFine,
+                        kStringControlsNewGame,
+                        kStringControlsQuit,
+                        kStringControlsWindow,
+                        kStringControlsClose,
+                        kStringControlsMenu,
+                        kStringControlsHelp};
     for (int nId : aIds) {
         EXPECT_FALSE(LoadString(nId).empty()) << nId;
     }
