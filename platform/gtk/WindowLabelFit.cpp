@@ -40,6 +40,10 @@ int PlaceLine(PangoLayout* pLayout, const CInside& inside) {
 
 void Fit(GtkWidget* pLabel, const CInside& inside) {
     const char* pszText = gtk_label_get_text(GTK_LABEL(pLabel));
+    // The labels start empty: nothing to measure before the window's first frame.
+    if (*pszText == '\0') {
+        return;
+    }
     PangoLayout* pLayout = gtk_widget_create_pango_layout(pLabel, pszText);
     PangoFontDescription* pFont =
         pango_font_description_copy(pango_context_get_font_description(
