@@ -29,7 +29,7 @@ inline const CIntRect kStart = GetLayoutRect(kTemplateMain, kIdStart);
 inline const CIntRect kExit = GetLayoutRect(kTemplateMain, kIdExit);
 inline const CIntRect kStop = GetLayoutRect(kTemplateMain, kIdStop);
 
-enum class EScene { kTitle, kPlayAtRest, kPlayPulled, kResult, kBestScore };
+enum class EScene { kTitle, kTitleFocus, kPlayAtRest, kPlayPulled, kResult, kBestScore };
 
 struct SSceneName {
     EScene eScene;
@@ -37,6 +37,7 @@ struct SSceneName {
 };
 constexpr SSceneName kSceneNames[] = {
     {EScene::kTitle, "title"},
+    {EScene::kTitleFocus, "title-focus"},
     {EScene::kPlayAtRest, "play-rest"},
     {EScene::kPlayPulled, "play-pulled"},
     {EScene::kResult, "result"},
@@ -72,6 +73,8 @@ inline void StickFive(CPlayField& field) {
 // Sets the board to the scene and gives back the message the window would show.
 inline std::string SetUp(CPlayField& field, EScene eScene) {
     LayOutPlayField(field);
+    field.ResetFocus();
+    field.m_bFocusShown = false;
     field.Reset();
     // The target some way into its swing, as in a game under way.
     for (int i = 0; i < 12; ++i)
@@ -80,6 +83,11 @@ inline std::string SetUp(CPlayField& field, EScene eScene) {
     switch (eScene) {
     case EScene::kTitle:
         field.m_nMode = CScreenBase::kModeTitle;
+        return {};
+    case EScene::kTitleFocus: // after a Tab: Exit focused and marked
+        field.m_nMode = CScreenBase::kModeTitle;
+        field.MoveFocus(true);
+        field.m_bFocusShown = true;
         return {};
     case EScene::kPlayAtRest:
         return {};
