@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include <string>
+
 namespace {
 
 // A mouse action has no keys to show: a mouse stands in their place.
@@ -17,6 +19,20 @@ GtkWidget* MakeRow(const CShortcutRow& row) {
         "icon", pMouse, "title", row.m_strTitle.c_str(), nullptr));
     g_object_unref(pMouse);
     return pRow;
+}
+
+// With one page the window's header shows the toolkit's own word for such a window, in
+// a label of its title stack; the list's caption goes there instead. A header made some
+// other way keeps its word.
+void ShowCaption(GtkWidget* pWindow, const std::string& strCaption) {
+    GtkWidget* pBar = gtk_window_get_titlebar(GTK_WINDOW(pWindow));
+    GtkWidget* pTitle =
+        GTK_IS_HEADER_BAR(pBar) ? gtk_header_bar_get_custom_title(GTK_HEADER_BAR(pBar)) : nullptr;
+    GtkWidget* pLabel =
+        GTK_IS_STACK(pTitle) ? gtk_stack_get_child_by_name(GTK_STACK(pTitle), "title") : nullptr;
+    if (GTK_IS_LABEL(pLabel)) {
+        gtk_label_set_text(GTK_LABEL(pLabel), strCaption.c_str());
+    }
 }
 
 } // namespace
@@ -40,5 +56,6 @@ GtkWidget* CWindowShortcuts::Make(const CShortcutList& list, GtkWindow* pOwner) 
         gtk_container_add(GTK_CONTAINER(pSection), pGroup);
     }
     gtk_container_add(GTK_CONTAINER(pWindow), pSection);
+    ShowCaption(pWindow, list.m_strCaption);
     return pWindow;
 }

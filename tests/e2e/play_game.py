@@ -636,7 +636,7 @@ def scenario_shortcuts(game):
     game.focus()
     game.key("F1")
     wait_for(lambda: shortcuts_window(game), 5, "the list of controls")
-    for title in ("弦を引いて狙う", "ゲームを始める", "弓を押して弦を引き、離して矢を放つ"):
+    for title in ("操作方法", "弦を引いて狙う", "ゲームを始める", "弓を押して弦を引き、離して矢を放つ"):
         wait_for(lambda: title in texts(game.proc.pid, "label"), 5, "the row %r" % title)
     # Without a window manager the list stands over the game; it is moved below it.
     run(["xdotool", "windowmove", "--sync", shortcuts_window(game)[0], "0",
