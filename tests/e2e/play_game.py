@@ -16,8 +16,8 @@ import sys
 import tempfile
 import time
 
-from harness import (EventLog, Picture, action_name, app_node, check, find_node, main, run,
-                     text_of, texts, tree_lines, wait_for, walk)
+from harness import (EventLog, Picture, _atspi, action_name, app_node, check, find_node, main,
+                     run, text_of, texts, tree_lines, wait_for, walk)
 
 TITLE_FILL = (0xFF, 0xF0, 0xF0)
 BUTTON_FILL = (0xFA, 0xFA, 0xFA)
@@ -387,7 +387,7 @@ def scenario_menu_close(game):
     game.start()
     game.focus()
     game.key("F1")
-    wait_for(lambda: shortcuts_window(game), 5, "the list of controls")
+    game.focus(wait_for(lambda: shortcuts_window(game), 5, "the list of controls"))
     game.key("Escape")
     wait_for(lambda: not shortcuts_window(game), 5, "the list of controls to close")
     game.focus()
@@ -501,7 +501,6 @@ def focus_marked(game, pic, name):
 
 def focused_items(game):
     """The drawn items a screen reader finds focused, by name."""
-    from harness import _atspi
     focused = _atspi().StateType.FOCUSED
     return {name for (role, name), node in drawn_items(game).items()
             if node.get_state_set().contains(focused)}
@@ -520,9 +519,12 @@ def key_pull(game, dx, dy):
 
 
 def string_reaches(game, x, y):
-    """Whether the bow's string is drawn to the client point (x, y)."""
+    """Whether the bow's string is drawn to the client point (x, y): its upper half runs
+    from the bow's top tip to there. It is looked for half way, clear of the pointer."""
     pic = game.screenshot("pull")
-    return any(pic.at(*game.screen(x + ddx, y + ddy)) == STRING_INK
+    bow_x, bow_y = game.bow()
+    mx, my = (bow_x + x) // 2, (bow_y - 25 + y) // 2
+    return any(pic.at(*game.screen(mx + ddx, my + ddy)) == STRING_INK
                for ddx in (-1, 0, 1) for ddy in (-1, 0, 1))
 
 
@@ -600,13 +602,15 @@ def scenario_keyboard_stop(game):
     time.sleep(0.3)
     check(string_reaches(game, bow_x + 12, bow_y + 4), "the mouse moved the keys' pull")
     bx, by = game.screen(bow_x, bow_y)
-    run(["xdotool", "mousemove", "--sync", str(bx), str(by), "mousedown", "1",
-         "mousemove", "--sync", str(bx + 50), str(by + 10)])
+    run(["xdotool", "mousemove", "--sync", str(bx), str(by), "mousedown", "1"])
+    time.sleep(0.2)
+    run(["xdotool", "mousemove", "--sync", str(bx + 50), str(by + 10)])
     wait_for(lambda: string_reaches(game, bow_x + 50, bow_y + 10), 3,
              "the mouse to take the pull over")
-    # Keys during the mouse's drag change nothing.
-    # (Without --clearmodifiers, which would let go of the mouse button first.)
-    run(["xdotool", "key", "Left", "space"])
+    # Keys during the mouse's drag change nothing. (Held as a player holds them, and
+    # without --clearmodifiers, which would let go of the mouse button first.)
+    for key in ("Left", "space"):
+        run(["xdotool", "keydown", key, "sleep", "0.1", "keyup", key])
     time.sleep(0.3)
     check(labels(game.proc.pid).get("left") == "残り:5 本です。", "Space loosed the mouse's pull")
     check(string_reaches(game, bow_x + 50, bow_y + 10), "an arrow key moved the mouse's pull")
@@ -623,44 +627,43 @@ def scenario_keyboard_stop(game):
 
 
 def shortcuts_window(game):
-    """The list of controls' window, when it is shown."""
-    return run(["xdotool", "search", "--onlyvisible", "--name", "^操作方法$"],
-               check_status=False).split()
+    """The window that shows the list of controls, while it is shown."""
+    return game.window_named("操作方法")
 
 
 def scenario_shortcuts(game):
-    """F1 opens the list of controls over the window, modal, in the player's language; the
-    game goes on behind it; Escape closes it, and Ctrl+? opens it again."""
+    """F1 opens the list of controls, modal over the window and in the player's language;
+    the game goes on behind it (the last shaft's result, then the title); Escape closes
+    it, and Ctrl+? opens it again."""
     game.start()
     start_game(game)
+    for dx, dy in WILD_PULLS:
+        game.shoot(dx, dy)
+        time.sleep(0.15)
     game.focus()
     game.key("F1")
-    wait_for(lambda: shortcuts_window(game), 5, "the list of controls")
+    box = wait_for(lambda: shortcuts_window(game), 5, "the list of controls")
     for title in ("操作方法", "弦を引いて狙う", "ゲームを始める", "弓を押して弦を引き、離して矢を放つ"):
         wait_for(lambda: title in texts(game.proc.pid, "label"), 5, "the row %r" % title)
-    # Without a window manager the list stands over the game; it is moved below it.
-    run(["xdotool", "windowmove", "--sync", shortcuts_window(game)[0], "0",
-         str(game.screen(0, game.layout["client"].bottom)[1] + 40)])
+    modal = _atspi().StateType.MODAL
+    check(any(n.get_name() == "操作方法" and n.get_state_set().contains(modal)
+              for n in walk(app_node(game.proc.pid)) if n.get_role_name() == "frame"),
+          "the list of controls is not modal")
     game.screenshot("shortcuts")
-    before = game.screenshot("shortcuts-game")
-    time.sleep(0.3)
-    after = game.screenshot("shortcuts-game-later")
-    play = game.layout["play"]
-    x0, y0, x1, y1 = game.screen_rect((90, play.top, 110, play.bottom))  # the target's strip
-    check(any(before.at(x, y) != after.at(x, y) for y in range(y0, y1) for x in range(x0, x1)),
-          "the game stood still behind the list of controls")
-    game.shoot(*WILD_PULLS[0])  # ignored: the list is modal
+    # The game ends behind the list and the title comes back, as it does without it; a
+    # screen reader's press on the drawn Exit is refused meanwhile, as a click would be.
+    items = wait_drawn(game, TITLE_ITEMS, "the title behind the list of controls")
+    items[("push button", "Exit")].do_action(0)
     time.sleep(0.5)
-    check(labels(game.proc.pid).get("left") == "残り:5 本です。",
-          "the main window took input under the list of controls")
-    run(["xdotool", "windowfocus", "--sync", shortcuts_window(game)[0]])
+    check(game.proc.poll() is None and shortcuts_window(game),
+          "Exit took a press under the list of controls")
+    game.focus(box)
     game.key("Escape")
     wait_for(lambda: not shortcuts_window(game), 5, "the list of controls to close")
     check(game.proc.poll() is None, "Escape in the list closed the game")
     game.focus()
     game.key("ctrl+question")
-    wait_for(lambda: shortcuts_window(game), 5, "the list of controls from Ctrl+?")
-    run(["xdotool", "windowfocus", "--sync", shortcuts_window(game)[0]])
+    game.focus(wait_for(lambda: shortcuts_window(game), 5, "the list of controls from Ctrl+?"))
     game.key("Escape")
     wait_for(lambda: not shortcuts_window(game), 5, "the list of controls to close again")
     game.escape()
