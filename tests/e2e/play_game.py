@@ -385,11 +385,8 @@ def scenario_menu_close(game):
     """F1's list of controls closes again and leaves the game be; the window menu's Close,
     from the keyboard, ends the program like Escape."""
     game.start()
-    game.focus()
-    game.key("F1")
-    game.focus(wait_for(lambda: shortcuts_window(game), 5, "the list of controls"))
-    game.key("Escape")
-    wait_for(lambda: not shortcuts_window(game), 5, "the list of controls to close")
+    close_controls(game, open_controls(game, "F1", "the list of controls"),
+                   "the list of controls to close")
     game.focus()
     time.sleep(0.3)
     check(game.proc.poll() is None and game.find_window() == game.wid, "F1 disturbed the game")
@@ -631,6 +628,20 @@ def shortcuts_window(game):
     return game.window_named("操作方法")
 
 
+def open_controls(game, key, what):
+    """The key to the game window opens the list of controls; gives its window."""
+    game.focus()
+    game.key(key)
+    return wait_for(lambda: shortcuts_window(game), 5, what)
+
+
+def close_controls(game, box, what):
+    """Escape to the list of controls closes it."""
+    game.focus(box)
+    game.key("Escape")
+    wait_for(lambda: not shortcuts_window(game), 5, what)
+
+
 def scenario_shortcuts(game):
     """F1 opens the list of controls, modal over the window and in the player's language;
     the game goes on behind it (the last shaft's result, then the title); Escape closes
@@ -640,9 +651,7 @@ def scenario_shortcuts(game):
     for dx, dy in WILD_PULLS:
         game.shoot(dx, dy)
         time.sleep(0.15)
-    game.focus()
-    game.key("F1")
-    box = wait_for(lambda: shortcuts_window(game), 5, "the list of controls")
+    box = open_controls(game, "F1", "the list of controls")
     for title in ("操作方法", "弦を引いて狙う", "ゲームを始める", "弓を押して弦を引き、離して矢を放つ"):
         wait_for(lambda: title in texts(game.proc.pid, "label"), 5, "the row %r" % title)
     modal = _atspi().StateType.MODAL
@@ -657,15 +666,10 @@ def scenario_shortcuts(game):
     time.sleep(0.5)
     check(game.proc.poll() is None and shortcuts_window(game),
           "Exit took a press under the list of controls")
-    game.focus(box)
-    game.key("Escape")
-    wait_for(lambda: not shortcuts_window(game), 5, "the list of controls to close")
+    close_controls(game, box, "the list of controls to close")
     check(game.proc.poll() is None, "Escape in the list closed the game")
-    game.focus()
-    game.key("ctrl+question")
-    game.focus(wait_for(lambda: shortcuts_window(game), 5, "the list of controls from Ctrl+?"))
-    game.key("Escape")
-    wait_for(lambda: not shortcuts_window(game), 5, "the list of controls to close again")
+    box = open_controls(game, "ctrl+question", "the list of controls from Ctrl+?")
+    close_controls(game, box, "the list of controls to close again")
     game.escape()
 
 
