@@ -1,23 +1,23 @@
 #include "field/ScreenBase.h"
 
 #include <algorithm>
+#include <span>
 #include <vector>
 
 void CScreenBase::MoveFocus(bool bForward) {
+    // The bow (kNone) is always there to aim with; a button only with its rectangle.
+    const bool bTitle = m_nMode == kModeTitle;
     std::vector<EButton> stops;
-    if (m_nMode == kModeTitle) {
-        for (EButton eButton : {EButton::kStart, EButton::kExit}) {
-            if (!RectIsEmpty(GetButtonRect(eButton)))
-                stops.push_back(eButton);
-        }
-    } else {
-        stops.push_back(EButton::kNone);
-        if (!RectIsEmpty(m_rcStop))
-            stops.push_back(EButton::kStop);
+    static constexpr EButton kTitleStops[] = {EButton::kStart, EButton::kExit};
+    static constexpr EButton kPlayStops[] = {EButton::kNone, EButton::kStop};
+    for (EButton eButton : bTitle ? std::span<const EButton>(kTitleStops)
+                                  : std::span<const EButton>(kPlayStops)) {
+        if (eButton == EButton::kNone || !RectIsEmpty(GetButtonRect(eButton)))
+            stops.push_back(eButton);
     }
     if (stops.empty())
         return;
-    EButton& eFocus = m_nMode == kModeTitle ? m_eTitleFocus : m_ePlayFocus;
+    EButton& eFocus = bTitle ? m_eTitleFocus : m_ePlayFocus;
     const auto it = std::find(stops.begin(), stops.end(), eFocus);
     const int nCount = static_cast<int>(stops.size());
     // A focus that is not among the stops starts from the first one.

@@ -111,15 +111,14 @@ std::string CHighScores::Merge(const std::string& strOld, const int32_t* pnMine,
         const int32_t nBase = m_anBase[nSlot];
         // What the file holds stays where we did not change the score since we read it;
         // where another game changed it too, the higher one stays.
+        const bool bFileHasIt = m_bBaseKnown && !strNow.empty();
         int32_t nSave = nMine;
-        if (!m_bBaseKnown || strNow.empty())
-            nSave = nMine;
-        else if (nMine == nBase)
+        if (bFileHasIt && nMine == nBase)
             nSave = nNow;
-        else if (nNow != nBase)
+        else if (bFileHasIt && nNow != nBase)
             nSave = std::max(nMine, nNow);
         pnSaved[nSlot] = nSave;
-        if (!m_bBaseKnown || strNow.empty() || nSave != nNow) {
+        if (!bFileHasIt || nSave != nNow) {
             char szValue[16];
             std::snprintf(szValue, sizeof szValue, "%d", nSave);
             text.Write(kSection, KeyOf(nSlot), szValue, CProfileFile::kKeepComment);

@@ -8,7 +8,7 @@
 // keeping a ";" comment that followed the old value.
 //
 // Where the table lives (ChooseSettingsFile, one rule for load and save): Setting.ini
-// beside the executable, for a game run from its build tree or an unpacked folder, as
+// beside the executable, for a game run from its build tree or a copy outside an install, as
 // long as it can be written there (or created). An installed game, and one whose
 // directory we may not write to, keeps its table in the player's data directory instead,
 // $XDG_DATA_HOME/tolvesk/Setting.ini or ~/.local/share/tolvesk/Setting.ini; until that

@@ -46,10 +46,7 @@ public:
         m_fd = fd;
     }
     // Closes now: the file is synced and renamed by then, and its lock ends here.
-    void Close() {
-        close(m_fd);
-        m_fd = -1;
-    }
+    void Close() { Reset(-1); }
 
 private:
     int m_fd;

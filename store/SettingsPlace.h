@@ -1,8 +1,8 @@
 // Where the settings file lives: "Setting.ini" beside the executable for a game run from
-// its build tree or an unpacked folder, and the same name in the player's data directory,
-// $XDG_DATA_HOME/tolvesk or ~/.local/share/tolvesk, for an installed game (one built for
-// a system prefix and run from elsewhere than its build tree) and wherever the file
-// beside the executable cannot be written or is no settings file.
+// its build tree or a copy outside an install, and the same name in the player's data
+// directory, $XDG_DATA_HOME/tolvesk or ~/.local/share/tolvesk, for an installed game (see
+// IsInstalledPlace) and wherever the file beside the executable cannot be written or is
+// no settings file.
 #pragma once
 
 #include <string>
