@@ -161,6 +161,7 @@ std::pair<bool, std::string> InPlace(const std::string& strBase, const std::stri
     const SInPlace place{strBase + "/install", strBase + "/install/Setting.ini", strBase + "/data"};
     const char* pszOldData = std::getenv("XDG_DATA_HOME");
     const std::string strOldData = pszOldData ? pszOldData : "";
+    CProbe::ShareWithOtherUsers();
     auto result = RunAsOrdinaryUser([&]() -> std::string {
         if (mkdir(place.strDir.c_str(), 0755) != 0)
             return "cannot make the install";

@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <poll.h>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,7 +29,42 @@ void WriteAll(int fd, const std::string& strBytes) {
     }
 }
 
+// The probe and the fault library a probe runs: the built ones, or copies everyone may
+// read once ShareWithOtherUsers has made them.
+struct SProbeFiles {
+    std::string strProbe = TOLVESK_STORE_PROBE;
+    std::string strShim = TOLVESK_FAULT_SHIM;
+    std::string strSharedDir;
+
+    ~SProbeFiles() {
+        if (!strSharedDir.empty())
+            std::filesystem::remove_all(strSharedDir);
+    }
+};
+
+SProbeFiles& ProbeFiles() {
+    static SProbeFiles s_Files;
+    return s_Files;
+}
+
 } // namespace
+
+void CProbe::ShareWithOtherUsers() {
+    SProbeFiles& files = ProbeFiles();
+    if (!files.strSharedDir.empty())
+        return;
+    char szDir[] = "/tmp/tolvesk-probe-XXXXXX";
+    if (mkdtemp(szDir) == nullptr || chmod(szDir, 0755) != 0)
+        return;
+    files.strSharedDir = szDir;
+    for (std::string* pstrPath : {&files.strProbe, &files.strShim}) {
+        const std::string strCopy =
+            files.strSharedDir + "/" + std::filesystem::path(*pstrPath).filename().string();
+        std::error_code error;
+        if (std::filesystem::copy_file(*pstrPath, strCopy, error) && chmod(strCopy.c_str(), 0755) == 0)
+            *pstrPath = strCopy;
+    }
+}
 
 CProbe::CProbe(const std::vector<std::string>& astrEnv) {
     int aIn[2], aOut[2], aErr[2];
@@ -38,7 +75,7 @@ CProbe::CProbe(const std::vector<std::string>& astrEnv) {
         return str.starts_with("TOLVESK_FAULT_");
     });
     if (bFault) {
-        astrSet.push_back("LD_PRELOAD=" TOLVESK_FAULT_SHIM);
+        astrSet.push_back("LD_PRELOAD=" + ProbeFiles().strShim);
         // Sanitizer builds: the preloaded library comes before the sanitizer's own.
         const char* pszAsan = std::getenv("ASAN_OPTIONS");
         astrSet.push_back(std::string("ASAN_OPTIONS=") + (pszAsan ? pszAsan : "") +
@@ -62,9 +99,9 @@ CProbe::CProbe(const std::vector<std::string>& astrEnv) {
         dup2(aIn[0], STDIN_FILENO);
         dup2(aOut[1], STDOUT_FILENO);
         dup2(aErr[1], STDERR_FILENO);
-        char szProbe[] = TOLVESK_STORE_PROBE;
-        char* apszArgs[] = {szProbe, nullptr};
-        execve(szProbe, apszArgs, apszEnv.data());
+        std::string strProbe = ProbeFiles().strProbe;
+        char* apszArgs[] = {strProbe.data(), nullptr};
+        execve(strProbe.c_str(), apszArgs, apszEnv.data());
         _exit(127);
     }
     close(aIn[0]);

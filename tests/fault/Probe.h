@@ -26,6 +26,12 @@ public:
     // Ends it and gives what it wrote on standard error.
     std::string Finish();
 
+    // Before probes run as another user: the build tree may lie in a directory only its
+    // owner may enter (a clone under `mktemp -d`), so the probe and the fault library are
+    // copied, once per test program, into a scratch directory everyone may read. Probes
+    // made afterwards, in this process or its children, run those copies.
+    static void ShareWithOtherUsers();
+
 private:
     pid_t m_pid = -1;
     int m_fdIn = -1;
