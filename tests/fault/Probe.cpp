@@ -35,6 +35,9 @@ struct SProbeFiles {
     std::string strProbe = TOLVESK_STORE_PROBE;
     std::string strShim = TOLVESK_FAULT_SHIM;
     std::string strSharedDir;
+    // The thread checker's options with its suppressions file swapped for a shared copy;
+    // empty while nothing is shared or there is no such file.
+    std::string strTsanOptions;
 
     ~SProbeFiles() {
         if (!strSharedDir.empty())
@@ -57,12 +60,28 @@ void CProbe::ShareWithOtherUsers() {
     if (mkdtemp(szDir) == nullptr || chmod(szDir, 0755) != 0)
         return;
     files.strSharedDir = szDir;
-    for (std::string* pstrPath : {&files.strProbe, &files.strShim}) {
+    // The shared copy's path, or the file's own where it cannot be copied.
+    const auto share = [&](const std::string& strPath) {
         const std::string strCopy =
-            files.strSharedDir + "/" + std::filesystem::path(*pstrPath).filename().string();
+            files.strSharedDir + "/" + std::filesystem::path(strPath).filename().string();
         std::error_code error;
-        if (std::filesystem::copy_file(*pstrPath, strCopy, error) && chmod(strCopy.c_str(), 0755) == 0)
-            *pstrPath = strCopy;
+        return std::filesystem::copy_file(strPath, strCopy, error) &&
+                       chmod(strCopy.c_str(), 0755) == 0
+                   ? strCopy
+                   : strPath;
+    };
+    files.strProbe = share(files.strProbe);
+    files.strShim = share(files.strShim);
+    // A thread-checked probe reads the suppressions file the test run names.
+    const char* pszTsan = std::getenv("TSAN_OPTIONS");
+    const std::string strTsan = pszTsan ? pszTsan : "";
+    constexpr std::string_view kSuppressions = "suppressions=";
+    const std::size_t nAt = strTsan.find(kSuppressions);
+    if (nAt != std::string::npos) {
+        const std::size_t nStart = nAt + kSuppressions.size();
+        const std::size_t nEnd = std::min(strTsan.find(':', nStart), strTsan.size());
+        files.strTsanOptions = strTsan.substr(0, nStart) +
+                               share(strTsan.substr(nStart, nEnd - nStart)) + strTsan.substr(nEnd);
     }
 }
 
@@ -71,6 +90,8 @@ CProbe::CProbe(const std::vector<std::string>& astrEnv) {
     if (pipe2(aIn, O_CLOEXEC) != 0 || pipe2(aOut, O_CLOEXEC) != 0 || pipe2(aErr, O_CLOEXEC) != 0)
         return;
     std::vector<std::string> astrSet = astrEnv;
+    if (!ProbeFiles().strTsanOptions.empty())
+        astrSet.push_back("TSAN_OPTIONS=" + ProbeFiles().strTsanOptions);
     const bool bFault = std::any_of(astrEnv.begin(), astrEnv.end(), [](const std::string& str) {
         return str.starts_with("TOLVESK_FAULT_");
     });
