@@ -1,5 +1,7 @@
 #include "app/AboutDlg.h"
 
 #include "res/Resources.h"
+#include "res/WindowResources.h"
 
-CAboutDlg::CAboutDlg(CWindowHost* pOwner) : CWindowHost(kTemplateAbout, pOwner) {}
+CAboutDlg::CAboutDlg(CWindowHost* pOwner)
+    : CWindowHost(FindWindowTemplate(kTemplateAbout), pOwner) {}

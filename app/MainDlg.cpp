@@ -4,14 +4,14 @@
 #include "app/PlayLayout.h"
 #include "res/Resources.h"
 #include "res/Strings.h"
-#include "platform/PaintDevice.h"
+#include "platform/paint/PaintDevice.h"
 #include "res/WindowResources.h"
 #include "platform/gtk/WindowDataExchange.h"
 #include "platform/gtk/WindowIcon.h"
 #include "store/HighScores.h"
 
-CMainDlg::CMainDlg() : CWindowHost(kTemplateMain) {
-    m_hIcon = CWindowIcon::Load(kIconMain);
+CMainDlg::CMainDlg() : CWindowHost(FindWindowTemplate(kTemplateMain)) {
+    m_hIcon = CWindowIcon::Load(FindIconImages(kIconMain));
 }
 
 void CMainDlg::DoDataExchange(CWindowDataExchange& dx) {

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "field/PlayField.h"
-#include "platform/PaintDevice.h"
+#include "platform/paint/PaintDevice.h"
 #include "tools/Scenes.h"
 
 namespace {

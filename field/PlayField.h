@@ -15,7 +15,7 @@
 #include "game/Bow.h"
 #include "game/Shaft.h"
 #include "game/Target.h"
-#include "platform/DrawnItem.h"
+#include "platform/window/DrawnItem.h"
 #include "support/LockedList.h"
 
 class CPlayField : public CScreenBase {

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Geometry.h"
+#include "platform/paint/Geometry.h"
 #include "support/SharedWord.h"
 
 class CPaintDevice;

@@ -3,7 +3,7 @@
 // the size does not divide evenly some pixel rows or columns belong to no cell.
 #pragma once
 
-#include "platform/Geometry.h"
+#include "platform/paint/Geometry.h"
 #include "support/LockedList.h"
 
 class CCellGrid {

@@ -1,7 +1,7 @@
 #include "game/Sprite.h"
 
-#include "platform/BitmapResource.h"
-#include "platform/PaintDevice.h"
+#include "platform/paint/BitmapResource.h"
+#include "platform/paint/PaintDevice.h"
 
 CIntRect CSprite::GetRect() const {
     // Halved in integers first, so an odd size loses a pixel: 5 wide gives 4.

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "platform/Geometry.h"
+#include "platform/paint/Geometry.h"
 #include "support/SharedWord.h"
 
 class CPaintDevice;

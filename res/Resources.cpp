@@ -77,7 +77,7 @@ CWindowTemplate MakeAboutTemplate() {
     layout.m_nPointSize = 9;
     CWindowControl icon = Label(kNoId, "", 11, 17, 20, 20);
     icon.m_nKind = EKind::kIcon;
-    icon.m_nIconId = kIconMain;
+    icon.m_Icon = FindIconImages(kIconMain);
     CWindowControl name = Label(kNoId, LoadString(kStringAboutName), 40, 10, 119, 8);
     name.m_bNoPrefix = true;
     CWindowControl ok = Label(kIdOk, LoadString(kStringOk), 178, 7, 50, 14);

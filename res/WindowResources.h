@@ -7,14 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ShortcutList.h"
-#include "platform/WindowTemplate.h"
-
-struct CWindowIconImage {
-    int m_nSize = 0; // width and height in pixels
-    const unsigned char* m_pPng = nullptr;
-    std::size_t m_nBytes = 0;
-};
+#include "platform/window/ShortcutList.h"
+#include "platform/window/WindowTemplate.h"
 
 // Null when the program has no layout with that id.
 const CWindowTemplate* FindWindowTemplate(int nId);

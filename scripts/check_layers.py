@@ -9,8 +9,11 @@ import pathlib
 import re
 import sys
 
-# Lowest first. A folder nested in another (platform/gtk in platform) is its own layer.
-LAYERS = ["platform", "res", "support", "game", "field", "store", "task", "platform/gtk", "app"]
+# Lowest first. platform/ holds no sources of its own: each folder in it is a layer.
+LAYERS = [
+    "platform/paint", "platform/window", "res", "support", "game", "field", "store", "task",
+    "platform/gtk", "app",
+]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 
@@ -29,6 +32,13 @@ def main():
     root = pathlib.Path(__file__).resolve().parent.parent
     rank = {name: i for i, name in enumerate(LAYERS)}
     faults = []
+    # A source outside every layer (one left in platform/ itself, say) would escape the
+    # check, and would let a folder hold sources beside a layer nested in it.
+    for folder in ["platform"] + LAYERS:
+        for source in sorted((root / folder).glob("*")):
+            if source.suffix in (".h", ".cpp", ".in") and \
+                    layer_of(source.relative_to(root).as_posix()) != folder:
+                faults.append("%s: stands in no layer's own folder" % source.relative_to(root))
     for name in LAYERS:
         for source in sorted((root / name).glob("*")):
             if source.suffix not in (".h", ".cpp", ".in"):

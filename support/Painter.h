@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Geometry.h"
-#include "platform/PaintDevice.h"
+#include "platform/paint/Geometry.h"
+#include "platform/paint/PaintDevice.h"
 
 class CPainter {
 public:

@@ -3,7 +3,7 @@
 // leaves the device mixing by plain copy. Made only through CFillScope or CStrokeScope.
 #pragma once
 
-#include "platform/PaintDevice.h"
+#include "platform/paint/PaintDevice.h"
 
 class CPenBrushScope {
 public:

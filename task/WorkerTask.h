@@ -25,7 +25,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/OwnerWindow.h"
+#include "platform/window/OwnerWindow.h"
 #include "support/SharedWord.h"
 #include "task/RunHandover.h"
 

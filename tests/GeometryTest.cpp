@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "platform/Geometry.h"
+#include "platform/paint/Geometry.h"
 
 namespace {
 

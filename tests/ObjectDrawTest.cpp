@@ -7,7 +7,7 @@
 #include "game/Shaft.h"
 #include "game/Sprite.h"
 #include "game/Target.h"
-#include "platform/BitmapResource.h"
+#include "platform/paint/BitmapResource.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "PaintProbe.h"
-#include "platform/PaintDevice.h"
+#include "platform/paint/PaintDevice.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "platform/Colour.h"
-#include "platform/Geometry.h"
-#include "platform/PaintDevice.h"
+#include "platform/paint/Colour.h"
+#include "platform/paint/Geometry.h"
+#include "platform/paint/PaintDevice.h"
 
 namespace probe {
 

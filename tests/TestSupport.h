@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/OwnerWindow.h"
+#include "platform/window/OwnerWindow.h"
 
 class CFakeOwnerWindow : public COwnerWindow {
 public:

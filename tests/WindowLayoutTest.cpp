@@ -4,7 +4,7 @@
 #include "res/Resources.h"
 #include "res/Strings.h"
 #include "field/PlayField.h"
-#include "platform/WindowTemplate.h"
+#include "platform/window/WindowTemplate.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "field/PlayField.h"
-#include "platform/PaintDevice.h"
+#include "platform/paint/PaintDevice.h"
 #include "tools/Scenes.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "res/Strings.h"
 #include "field/PlayField.h"
 #include "game/Shaft.h"
-#include "platform/Geometry.h"
-#include "platform/WindowTemplate.h"
+#include "platform/paint/Geometry.h"
+#include "platform/window/WindowTemplate.h"
 
 namespace scenes {
 

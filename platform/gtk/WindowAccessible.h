@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/DrawnItem.h"
+#include "platform/window/DrawnItem.h"
 
 struct _AtkObject;
 struct _GtkWidget;

@@ -6,7 +6,7 @@
 #include <gtk/gtk-a11y.h>
 #include <gtk/gtk.h>
 
-#include "platform/DrawnItem.h"
+#include "platform/window/DrawnItem.h"
 
 class CWindowAccessible;
 

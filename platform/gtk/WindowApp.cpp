@@ -9,7 +9,7 @@
 #include <csignal>
 #include <cstdint>
 
-#include "platform/FontFace.h"
+#include "platform/paint/FontFace.h"
 #include "platform/gtk/WindowHost.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/PaintDevice.h"
+#include "platform/paint/PaintDevice.h"
 #include "platform/gtk/WindowAccessible.h"
 #include "platform/gtk/WindowDisplay.h"
 

@@ -15,8 +15,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/Geometry.h"
-#include "platform/WindowTemplate.h"
+#include "platform/paint/Geometry.h"
+#include "platform/window/WindowTemplate.h"
 
 class CPaintDevice;
 struct _GtkWidget;

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/WindowTemplate.h"
+#include "platform/window/WindowTemplate.h"
 #include "platform/gtk/WindowIcon.h"
 #include "platform/gtk/WindowStyle.h"
 

@@ -120,7 +120,7 @@ GtkWidget* CWindowControls::MakeButton(CControl& control) {
 }
 
 GtkWidget* CWindowControls::MakeIcon(CControl& control) {
-    const CWindowIcon* pIcon = CWindowIcon::Load(control.m_def.m_nIconId);
+    const CWindowIcon* pIcon = CWindowIcon::Load(control.m_def.m_Icon);
     if (pIcon == nullptr) {
         return nullptr; // a missing icon leaves an empty spot
     }

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Geometry.h"
-#include "platform/WindowTemplate.h"
+#include "platform/paint/Geometry.h"
+#include "platform/window/WindowTemplate.h"
 
 class CWindowIcon;
 struct _GtkWidget;

@@ -2,9 +2,8 @@
 
 #include <vector>
 
-#include "platform/FontFace.h"
-#include "res/WindowResources.h"
-#include "platform/WindowTemplate.h"
+#include "platform/paint/FontFace.h"
+#include "platform/window/WindowTemplate.h"
 #include "platform/gtk/WindowDataExchange.h"
 #include "platform/gtk/WindowHostImpl.h"
 
@@ -14,10 +13,11 @@ std::vector<CWindowHost*> s_running;
 bool s_bClosingAll = false;
 } // namespace
 
-CWindowHost::CWindowHost(int nTemplateId, CWindowHost* pOwner) : m_pImpl(new CImpl) {
+CWindowHost::CWindowHost(const CWindowTemplate* pLayout, CWindowHost* pOwner)
+    : m_pImpl(new CImpl) {
     m_pImpl->m_pHost = this;
     m_pImpl->m_pOwner = pOwner;
-    m_pImpl->m_pLayout = FindWindowTemplate(nTemplateId);
+    m_pImpl->m_pLayout = pLayout;
     // A missing layout gives a window of no size, which DoModal refuses to show.
     static const CWindowTemplate s_NoLayout;
     const CWindowTemplate& layout =

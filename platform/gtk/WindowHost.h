@@ -10,13 +10,14 @@
 #include <memory>
 #include <string>
 
-#include "platform/DrawnItem.h"
-#include "platform/Geometry.h"
-#include "platform/OwnerWindow.h"
-#include "platform/ShortcutList.h"
+#include "platform/window/DrawnItem.h"
+#include "platform/paint/Geometry.h"
+#include "platform/window/OwnerWindow.h"
+#include "platform/window/ShortcutList.h"
 #include "platform/gtk/WindowMenu.h"
 
 class CPaintDevice;
+struct CWindowTemplate;
 class CWindowDataExchange;
 class CWindowIcon;
 
@@ -36,8 +37,9 @@ public:
     static constexpr int kModShift = 1;
     static constexpr int kModCtrl = 2;
 
-    // The layout with that id. A window given an owner is its modal child.
-    explicit CWindowHost(int nTemplateId, CWindowHost* pOwner = nullptr);
+    // A window made from the program's layout, which outlives it (null: a window that
+    // cannot be shown). A window given an owner is its modal child.
+    explicit CWindowHost(const CWindowTemplate* pLayout, CWindowHost* pOwner = nullptr);
     ~CWindowHost() override;
     CWindowHost(const CWindowHost&) = delete;
     CWindowHost& operator=(const CWindowHost&) = delete;

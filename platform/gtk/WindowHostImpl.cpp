@@ -1,6 +1,6 @@
 #include "platform/gtk/WindowHostImpl.h"
 
-#include "platform/WindowTemplate.h"
+#include "platform/window/WindowTemplate.h"
 #include "platform/gtk/WindowShortcuts.h"
 #include "platform/gtk/WindowStyle.h"
 

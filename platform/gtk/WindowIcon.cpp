@@ -30,18 +30,20 @@ GdkPixbuf* DecodePng(const CWindowIconImage& image) {
 
 } // namespace
 
-const CWindowIcon* CWindowIcon::Load(int nId) {
+const CWindowIcon* CWindowIcon::Load(const std::vector<CWindowIconImage>& given) {
     static std::mutex s_cs;
-    static std::map<int, std::unique_ptr<CWindowIcon>> s_Icons;
+    static std::map<const unsigned char*, std::unique_ptr<CWindowIcon>> s_Icons;
 
-    std::lock_guard<std::mutex> hold(s_cs);
-    if (auto it = s_Icons.find(nId); it != s_Icons.end()) {
-        return it->second.get();
-    }
-    std::vector<CWindowIconImage> images = FindIconImages(nId);
-    if (images.empty()) {
+    if (given.empty()) {
         return nullptr;
     }
+    // The renditions' bytes are the program's own and never move, so they name the icon.
+    const unsigned char* pKey = given.front().m_pPng;
+    std::lock_guard<std::mutex> hold(s_cs);
+    if (auto it = s_Icons.find(pKey); it != s_Icons.end()) {
+        return it->second.get();
+    }
+    std::vector<CWindowIconImage> images = given;
     std::sort(
         images.begin(), images.end(),
         [](const CWindowIconImage& a, const CWindowIconImage& b) { return a.m_nSize < b.m_nSize; });
@@ -49,7 +51,7 @@ const CWindowIcon* CWindowIcon::Load(int nId) {
     for (const CWindowIconImage& image : images) {
         pIcon->m_Renditions.push_back(CRendition{image});
     }
-    return (s_Icons[nId] = std::move(pIcon)).get();
+    return (s_Icons[pKey] = std::move(pIcon)).get();
 }
 
 GdkPixbuf* CWindowIcon::Decoded(CRendition& rendition) const {

@@ -6,15 +6,16 @@
 #include <mutex>
 #include <vector>
 
-#include "res/WindowResources.h"
+#include "platform/window/WindowTemplate.h"
 
 struct _GdkPixbuf;
 struct _GtkWidget;
 
 class CWindowIcon {
 public:
-    // Null when the program has no icon with that id. Icons are shared and never freed.
-    static const CWindowIcon* Load(int nId);
+    // The icon made of these renditions (the program's own data, which outlives every
+    // window); null when there are none. Icons are shared and never freed.
+    static const CWindowIcon* Load(const std::vector<CWindowIconImage>& images);
 
     // The rendition drawn at nPixels device pixels: an exact one when there is one,
     // otherwise the next larger one scaled down. Owned by the icon; null when no

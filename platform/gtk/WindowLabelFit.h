@@ -4,7 +4,7 @@
 // left exactly as it was. Window thread only.
 #pragma once
 
-#include "platform/Geometry.h"
+#include "platform/paint/Geometry.h"
 
 struct _GtkWidget;
 

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "platform/WindowTemplate.h"
+#include "platform/window/WindowTemplate.h"
 
 namespace {
 constexpr char kCommandKey[] = "tolvesk-command";

@@ -2,7 +2,7 @@
 // from a CShortcutList. Window thread only.
 #pragma once
 
-#include "platform/ShortcutList.h"
+#include "platform/window/ShortcutList.h"
 
 struct _GtkWidget;
 struct _GtkWindow;

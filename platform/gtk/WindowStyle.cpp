@@ -3,8 +3,8 @@
 #include <map>
 #include <vector>
 
-#include "platform/Colour.h"
-#include "platform/FontFace.h"
+#include "platform/paint/Colour.h"
+#include "platform/paint/FontFace.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/WindowTemplate.h"
+#include "platform/window/WindowTemplate.h"
 
 // Installs the program's style sheet once; later calls do nothing.
 void InstallWindowStyles();

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Geometry.h"
+#include "platform/paint/Geometry.h"
 
 struct CDrawnItem {
     enum class EKind {

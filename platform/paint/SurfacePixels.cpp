@@ -1,4 +1,4 @@
-#include "platform/SurfacePixels.h"
+#include "platform/paint/SurfacePixels.h"
 
 #include <pixman.h>
 

@@ -22,10 +22,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/ArcRuns.h"
-#include "platform/Geometry.h"
-#include "platform/PaintObjects.h"
-#include "platform/SurfacePixels.h"
+#include "platform/paint/ArcRuns.h"
+#include "platform/paint/Geometry.h"
+#include "platform/paint/PaintObjects.h"
+#include "platform/paint/SurfacePixels.h"
 
 typedef struct _PangoFontMap PangoFontMap;
 typedef struct _PangoContext PangoContext;

@@ -10,7 +10,7 @@
 // step one device pixel at a time. At scale 1 the two are the same pixels.
 #pragma once
 
-#include "platform/Geometry.h"
+#include "platform/paint/Geometry.h"
 
 class CLineRuns {
 public:

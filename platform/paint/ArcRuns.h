@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "platform/Geometry.h"
+#include "platform/paint/Geometry.h"
 
 class CArcRuns {
 public:

@@ -1,4 +1,4 @@
-#include "platform/LineRuns.h"
+#include "platform/paint/LineRuns.h"
 
 #include <algorithm>
 #include <cmath>

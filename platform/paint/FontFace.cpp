@@ -1,4 +1,4 @@
-#include "platform/FontFace.h"
+#include "platform/paint/FontFace.h"
 
 #include <fontconfig/fontconfig.h>
 

@@ -1,4 +1,4 @@
-#include "platform/BitmapResource.h"
+#include "platform/paint/BitmapResource.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/Geometry.h"
+#include "platform/paint/Geometry.h"
 
 #include <algorithm>
 #include <limits>

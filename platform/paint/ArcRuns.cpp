@@ -1,4 +1,4 @@
-#include "platform/ArcRuns.h"
+#include "platform/paint/ArcRuns.h"
 
 #include <algorithm>
 #include <cmath>

@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Geometry.h"
+#include "platform/paint/Geometry.h"
 
 class CSurfacePixels {
 public:

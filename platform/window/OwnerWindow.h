@@ -2,7 +2,7 @@
 // tests use a fake that records the calls.
 #pragma once
 
-#include "platform/Geometry.h"
+#include "platform/paint/Geometry.h"
 
 class COwnerWindow {
 public:

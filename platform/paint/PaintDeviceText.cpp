@@ -3,7 +3,7 @@
 // same place, ink and background is copied back rather than drawn glyph by glyph.
 #include <pango/pangocairo.h>
 
-#include "platform/PaintDevice.h"
+#include "platform/paint/PaintDevice.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/PaintDevice.h"
+#include "platform/paint/PaintDevice.h"
 
 #include <pango/pangocairo.h>
 
@@ -6,9 +6,9 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/Colour.h"
-#include "platform/FontFace.h"
-#include "platform/LineRuns.h"
+#include "platform/paint/Colour.h"
+#include "platform/paint/FontFace.h"
+#include "platform/paint/LineRuns.h"
 
 namespace {
 

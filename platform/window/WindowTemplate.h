@@ -10,7 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/Geometry.h"
+#include "platform/paint/Geometry.h"
+
+// One rendition of an icon, as PNG bytes the program carries.
+struct CWindowIconImage {
+    int m_nSize = 0; // width and height in pixels
+    const unsigned char* m_pPng = nullptr;
+    std::size_t m_nBytes = 0;
+};
 
 enum class EWindowControlKind {
     kStatic,        // a text label
@@ -31,7 +38,7 @@ struct CWindowControl {
     bool m_bEnabled = true;
     bool m_bSunken = false;   // a recessed frame around a label
     bool m_bNoPrefix = false; // "&" is shown as it is
-    int m_nIconId = 0;        // kIcon: which icon resource
+    std::vector<CWindowIconImage> m_Icon; // kIcon: every rendition of the icon shown
 };
 
 struct CWindowTemplate {
