@@ -1,9 +1,5 @@
 // The launcher: a 10 x 50 sprite holding the quiver and the player's pull on the string.
-// A release looses the quiver's last shaft from the bow's centre with 0.2 times the
-// vector from the drag point to the centre, in pixels per step.
-//
-// The window thread owns the drag state and takes shafts out of the quiver; the game
-// thread refills the quiver and places the bow at the start of a game.
+// The window thread owns the drag and takes shafts out; the game thread refills the quiver.
 #pragma once
 
 #include <cstdint>

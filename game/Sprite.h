@@ -1,9 +1,5 @@
-// The base of everything that lives in the play area: a whole-pixel box whose centre
-// sits at a position held in doubles. GetRect and GetPoint are the only forms used for
-// drawing and hit testing; both truncate toward zero.
-//
-// The game thread moves sprites while the window thread reads them to paint, so every
-// field is a shared word.
+// The base of everything in the play area: a whole-pixel box around a centre held in
+// doubles, in shared words, as the game thread moves it while the window thread paints.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,5 @@
-// Every text the player sees, by id: the window captions, the status labels, the drawn
-// buttons, the result messages, the window menu, the version box and the list of controls. Texts are UTF-8 and
-// exactly the characters shown, half-width kana included; "&" marks an access key.
-// The table has no other dependency, so the headless game links it too.
+// Every text the player sees, by id, UTF-8 and exactly the characters shown ("&" marks an
+// access key). The table has no other dependency, so the headless game links it too.
 #pragma once
 
 #include <string>

@@ -1,18 +1,5 @@
-// The one list type for every object list of the game. The window thread and the game
-// thread both use these lists, so each operation takes the list's own re-entrant lock
-// for itself; a caller that must keep an element alive across several calls holds the
-// lock with Lock()/Unlock() (or a CHold) around them.
-//
-// Elements are pointers owned by the list's owner: DeleteAt and DeleteAll destroy what
-// they take out, RemoveAt and RemoveTail hand it back. The destructor frees the nodes
-// but never an element.
-//
-// Nodes come from a pool carved out of blocks of ten; when the list becomes empty every
-// block goes back at once.
-//
-// Out of range: GetAt, RemoveAt and DeleteAt with an index outside 0 .. count - 1 change
-// nothing and give null (GetAt, RemoveAt) or do nothing (DeleteAt); RemoveTail on an empty
-// list gives null.
+// The one list type for every object list of the game: each operation takes the list's
+// own re-entrant lock, and the list's owner owns the elements (DeleteAt, DeleteAll).
 #pragma once
 
 #include <cstdint>

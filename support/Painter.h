@@ -1,7 +1,6 @@
-// The one way the game draws: a box with an outline, a line of some width, a line of
-// text centred in a rectangle. Every operation makes its own pen, brush or font and
-// hands the device back with the pen, brush, font and text colour it had, mixing by
-// plain copy; text leaves the device drawing text without a backing.
+// The one way the game draws: a box with an outline, a line of some width, a line of text
+// centred in a rectangle. Each call makes its own pen, brush or font and gives the device
+// back as it found it (text leaves it drawing without a backing).
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,5 @@
-// A value that the game thread and the window thread both read and write without a
-// lock: positions, velocities, counts, the score, the mode, flags. It is one atomic
-// word, loaded and stored whole with relaxed order; nothing orders on it, so the
-// arithmetic the game does with it is exactly what it would do with a plain field.
+// A value both the game thread and the window thread read and write without a lock: one
+// atomic word with relaxed order, so the game's arithmetic is what a plain field would do.
 #pragma once
 
 #include <atomic>

@@ -1,9 +1,5 @@
-// One game on the worker thread: reset the board, then step, repaint, test for the end,
-// sleep 10 ms and pass a checkpoint, over and over, until the quiver is empty and
-// nothing flies. The score (or a best-score message, storing the new best in slot 0 of
-// the high-score table the window handed over) then stays on the play screen for two
-// seconds before the title screen comes back. A stop ends the game at the checkpoint
-// without a result.
+// One game on the worker thread: reset, then step, repaint, test for the end, sleep 10 ms
+// and pass a checkpoint until the quiver is empty and nothing flies; then the result.
 #pragma once
 
 #include "field/PlayField.h"

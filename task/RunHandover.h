@@ -1,9 +1,5 @@
-// How one worker task passes from run to run. Each Start or close counts the generation
-// one up; a run is current while the count still equals the one it was started with.
-// A new run's thread first joins the previous one, so two runs never share the board and
-// the window never waits for an old run to end. A superseded run's sleeps wake at once,
-// and what it does through DoIfCurrent is left out, so the end of an old game can never
-// throw the new one back. Only CWorkerTask uses this.
+// How one worker task passes from run to run without two runs sharing the board: each
+// start or close is a new generation, and only the current run's work takes effect.
 #pragma once
 
 #include <condition_variable>

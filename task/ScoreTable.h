@@ -1,7 +1,5 @@
-// The high-score table as a finished game sees it: read the best score, store a new one
-// and put it on disk.
-// The window hands the game task the process's table (CHighScoresTable); tests hand it
-// one of their own, so no test shares the process-wide table.
+// The high-score table as a finished game sees it: the best, a new best, a save. The
+// window hands the game the process's table; tests hand it one of their own.
 #pragma once
 
 #include <cstdint>

@@ -1,24 +1,6 @@
-// Work that runs on a thread of its own while the window stays free to paint and follow
-// the mouse. The window starts a task; the worker calls Run; Run calls Checkpoint where
-// it may be stopped, and a requested stop ends Run there by throwing the stop signal
-// (the int -1), which only the thread's entry catches. Any other exception a run throws
-// is a bug in the run: it leaves the thread and ends the program with its message. The
-// task also carries the message the play screen shows; the worker writes it and the
-// painter reads it, each under its lock.
-//
-// Starting again while the last worker is still ending (it has been stopped but not yet
-// reached its checkpoint, or it is in the pause after a finished game): Start never
-// waits. The old run is superseded and stops at its next checkpoint; see CRunHandover
-// for how the runs pass the task on without overlapping.
-//
-// Going away: StopAndWait requests a stop, supersedes the run so that even the
-// two-second pause after a game ends at once, and joins the worker; the window calls it
-// before the task, the board and the window itself are destroyed. The destructors call
-// it too, so a task never outlives its worker; a class that overrides Run calls it in
-// its own destructor, before the parts that Run uses are gone.
-//
-// Locks: the hand-over lock is taken before the message or prompt lock, never after;
-// no other lock is held with any of them.
+// Work on a thread of its own while the window stays free: Run passes checkpoints where a
+// requested stop ends it by throwing -1, and the task carries the play screen's message.
+// Locks: the hand-over lock before the message or prompt lock, never after.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +21,8 @@ public:
     explicit CWorkerTask(double dSleepScale = 1.0);
     CWorkerTask(const CWorkerTask&) = delete;
     CWorkerTask& operator=(const CWorkerTask&) = delete;
+    // Stops and joins the worker. A class that overrides Run calls StopAndWait in its own
+    // destructor, before the parts Run uses are gone.
     virtual ~CWorkerTask();
 
     void SetOwner(COwnerWindow* pOwner) { m_pOwner = pOwner; }

@@ -1,7 +1,5 @@
-// Something the window paints that a screen reader should find: what kind of thing it
-// is, the words it shows and where it lies in the client area. A window describes its
-// picture as a list of these, in reading order; the window host hands them to assistive
-// tools. A button is pressed by a click in the middle of its rectangle.
+// Something the window paints that a screen reader should find: its kind, its words and
+// its rectangle. A window describes its picture as a list of these, in reading order.
 #pragma once
 
 #include <string>

@@ -1,8 +1,5 @@
-// A window described as data, the way the game's layouts are written down: sizes and
-// positions in dialog units, which the window host turns into client pixels at a fixed
-// 1.5 pixels per unit (the unit of the layouts' 9-point dialog font). Each number is
-// scaled and truncated on its own, so a control's right edge is left + width in pixels,
-// not its scaled right edge.
+// A window described as data, as the game's layouts are written: dialog units, which the
+// host turns into client pixels at 1.5 per unit, each number scaled and truncated alone.
 #pragma once
 
 #include <cstddef>
