@@ -696,8 +696,9 @@ def check_labels_inside(game, pic):
 def scenario_large_text(game):
     """At the desktop's larger text sizes, in both languages, every label's ink lies inside
     its frame with a pixel to spare; so does the best score's at the normal size."""
-    for text_scale, locale in ((1.25, "C.UTF-8"), (1.25, "en_US.UTF-8"), (1.5, "C.UTF-8"),
-                               (1.5, "en_US.UTF-8"), (1, "C.UTF-8"), (1, "en_US.UTF-8")):
+    for text_scale, locale in ((1.25, "ja_JP.UTF-8"), (1.25, "en_US.UTF-8"),
+                               (1.5, "ja_JP.UTF-8"), (1.5, "en_US.UTF-8"), (1, "ja_JP.UTF-8"),
+                               (1, "en_US.UTF-8")):
         game.text_scale, game.locale = text_scale, locale
         game.start()
         wait_for(lambda: len(texts(game.proc.pid, "label")) >= 3
@@ -781,6 +782,56 @@ def scenario_english(game):
     game.escape()
 
 
+# ---- the language shown
+
+JAPANESE_LABELS = {"ハイスコア：150", "残り:5 本です。", "スコア:0 点"}
+ENGLISH_LABELS = {"High score: 150", "Arrows: 5 left", "Score: 0 pts"}
+# (LANG and LC_ALL, LANGUAGE or None, whether the texts are Japanese)
+LANGUAGE_CASES = [
+    ("C", None, False),
+    ("C", "ja", False),  # the C locale reads no list of languages, as gettext does
+    ("C.UTF-8", None, False),
+    ("de_DE.UTF-8", None, False),
+    ("de_DE.UTF-8", "de:fr", False),
+    ("de_DE.UTF-8", "de:ja", True),
+    ("ja_JP.UTF-8", None, True),
+    ("ja_JP.UTF-8", "en:ja", False),
+]
+
+
+def scenario_languages(game):
+    """The labels and the caption's menu button read Japanese where the player's languages
+    name Japanese before English, and English everywhere else; under the C locale the
+    version box reads English too."""
+    # Out of the way of the play area wherever the desktop puts the window: on Wayland
+    # the pointer is part of the picture.
+    run(["xdotool", "mousemove", "--sync", "2", "2"])
+    for locale, language, japanese in LANGUAGE_CASES:
+        game.locale, game.language = locale, language
+        what = "%s with LANGUAGE %s" % (locale, language)
+        game.start()
+        expected = JAPANESE_LABELS if japanese else ENGLISH_LABELS
+        wait_for(lambda: set(texts(game.proc.pid, "label")) >= expected, 5,
+                 "the labels %s under %s (they read %s)"
+                 % (sorted(expected), what, sorted(texts(game.proc.pid, "label"))))
+        menu = "ウィンドウ メニュー" if japanese else "Window Menu"
+        check(find_node(game.proc.pid, "push button", menu) is not None,
+              "no %r button in the caption under %s" % (menu, what))
+        if locale == "C" and language is None:
+            game.screenshot("labels-C")
+            game.key("alt+space")
+            wait_for(lambda: find_node(game.proc.pid, "menu item", "About Tolvesk..."), 5,
+                     "the window menu's English version entry under C")
+            game.key("a")
+            box = wait_for(lambda: game.window_named("About Tolvesk"), 5,
+                           "the version box called About Tolvesk under C")
+            game.screenshot("version-box-C")
+            game.focus(box)
+            game.key("Escape")
+            wait_for(lambda: not game.window_named("About Tolvesk"), 5, "the version box to close")
+        game.escape()
+
+
 # Every scenario runs on both desktops (--desktop x11 or wayland). On Wayland the checks
 # of X window properties (the window's class and its icon list) are left out, and the
 # hidpi scenario's weston has an output of scale 2.
@@ -798,6 +849,7 @@ SCENARIOS = {
     "hidpi": (scenario_hidpi, SETTINGS, 2),
     "drawn-items": (scenario_drawn_items, SETTINGS, 1),
     "english": (scenario_english, ENGLISH_SETTINGS, 1, "en_US.UTF-8"),
+    "languages": (scenario_languages, ENGLISH_SETTINGS, 1),
     "keyboard-round": (scenario_keyboard_round, SETTINGS, 1),
     "keyboard-stop": (scenario_keyboard_stop, SETTINGS, 1),
     "shortcuts": (scenario_shortcuts, SETTINGS, 1),
