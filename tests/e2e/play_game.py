@@ -16,8 +16,8 @@ import sys
 import tempfile
 import time
 
-from harness import (EventLog, Picture, _atspi, action_name, app_node, check, find_node, main,
-                     run, text_of, texts, tree_lines, wait_for, walk)
+from harness import (EventLog, Picture, _atspi, action_name, app_node, check, extents,
+                     find_node, main, run, text_of, texts, tree_lines, wait_for, walk)
 
 TITLE_FILL = (0xFF, 0xF0, 0xF0)
 BUTTON_FILL = (0xFA, 0xFA, 0xFA)
@@ -623,23 +623,23 @@ def scenario_keyboard_stop(game):
     game.expect_exit(lambda: game.key("ctrl+q"), settings=SETTINGS)
 
 
-def shortcuts_window(game):
+def shortcuts_window(game, caption="操作方法"):
     """The window that shows the list of controls, while it is shown."""
-    return game.window_named("操作方法")
+    return game.window_named(caption)
 
 
-def open_controls(game, key, what):
+def open_controls(game, key, what, caption="操作方法"):
     """The key to the game window opens the list of controls; gives its window."""
     game.focus()
     game.key(key)
-    return wait_for(lambda: shortcuts_window(game), 5, what)
+    return wait_for(lambda: shortcuts_window(game, caption), 5, what)
 
 
-def close_controls(game, box, what):
+def close_controls(game, box, what, caption="操作方法"):
     """Escape to the list of controls closes it."""
     game.focus(box)
     game.key("Escape")
-    wait_for(lambda: not shortcuts_window(game), 5, what)
+    wait_for(lambda: not shortcuts_window(game, caption), 5, what)
 
 
 def scenario_shortcuts(game):
@@ -652,7 +652,8 @@ def scenario_shortcuts(game):
         game.shoot(dx, dy)
         time.sleep(0.15)
     box = open_controls(game, "F1", "the list of controls")
-    for title in ("操作方法", "弦を引いて狙う", "ゲームを始める", "弓を押して弦を引き、離して矢を放つ"):
+    for title in ("操作方法", "弦を引いて狙う", "ゲームを始める", "弓からドラッグして弦を引く",
+                  "離して矢を放つ"):
         wait_for(lambda: title in texts(game.proc.pid, "label"), 5, "the row %r" % title)
     modal = _atspi().StateType.MODAL
     check(any(n.get_name() == "操作方法" and n.get_state_set().contains(modal)
@@ -671,6 +672,45 @@ def scenario_shortcuts(game):
     box = open_controls(game, "ctrl+question", "the list of controls from Ctrl+?")
     close_controls(game, box, "the list of controls to close again")
     game.escape()
+
+
+def controls_size(game, caption):
+    """The list of controls' width and height as the player sees it: its caption bar and
+    its page together, without the frame or shadow a desktop adds around them."""
+    for window in walk(app_node(game.proc.pid)):
+        if window.get_role_name() == "frame" and window.get_name() == caption:
+            parts = [extents(window.get_child_at_index(i))
+                     for i in range(window.get_child_count())]
+            parts = [(x, y, x + w, y + h) for x, y, w, h in parts if w > 1 and h > 1]
+            if parts:
+                return (max(p[2] for p in parts) - min(p[0] for p in parts),
+                        max(p[3] for p in parts) - min(p[1] for p in parts))
+    return None
+
+
+HELD_BLUE = (0x35, 0x84, 0xE4)  # the held mouse button in the list's pictures
+
+
+def scenario_controls_size(game):
+    """In both languages the list of controls fits within 1,000 x 700 pixels, so it shows
+    whole on a 1,024 x 768 screen, and its mouse actions are drawn: the held button in
+    blue."""
+    run(["xdotool", "mousemove", "--sync", "2", "2"])
+    for locale, caption in (("ja_JP.UTF-8", "操作方法"), ("en_US.UTF-8", "Controls")):
+        game.locale = locale
+        game.start()
+        box = open_controls(game, "F1", "the list of controls under " + locale, caption)
+        width, height = wait_for(lambda: controls_size(game, caption), 5,
+                                 "the list's size under " + locale)
+        print("list of controls under %s: %d x %d" % (locale, width, height))
+        check(width <= 1000 and height <= 700, "the list of controls under %s is %d x %d, more "
+              "than 1000 x 700" % (locale, width, height))
+        pic = game.screenshot("controls-" + locale)
+        held = sum(1 for y in range(0, pic.height, 2) for x in range(0, pic.width, 2)
+                   if pic.at(x, y) == HELD_BLUE)
+        check(held > 10, "no mouse picture with a held button in the list under " + locale)
+        close_controls(game, box, "the list to close under " + locale, caption)
+        game.escape()
 
 
 # ---- text sizes
@@ -853,6 +893,7 @@ SCENARIOS = {
     "keyboard-round": (scenario_keyboard_round, SETTINGS, 1),
     "keyboard-stop": (scenario_keyboard_stop, SETTINGS, 1),
     "shortcuts": (scenario_shortcuts, SETTINGS, 1),
+    "controls-size": (scenario_controls_size, SETTINGS, 1),
     "large-text": (scenario_large_text, SETTINGS, 1),
 }
 
