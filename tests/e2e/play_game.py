@@ -484,6 +484,7 @@ def scenario_hidpi(game):
 
 LABEL_INK = (0x0C, 0x00, 0xCC)  # the drawn buttons' text, and the focus mark
 STRING_INK = (0xCC, 0x00, 0x00)  # the bow's string
+BOW_MARK = (0x8C, 0x8C, 0x8C)  # the bow's focus mark
 
 
 def focus_marked(game, pic, name):
@@ -621,6 +622,34 @@ def scenario_keyboard_stop(game):
     wait_for(lambda: title_is_back(game), 3, "the title screen after Stop")
     wait_drawn(game, TITLE_ITEMS, "the title screen's drawn items")
     game.expect_exit(lambda: game.key("ctrl+q"), settings=SETTINGS)
+
+
+def scenario_bow_focus(game):
+    """In a game the mouse started the bow carries no mark; once a key has been used, the
+    bow, focused, carries a dotted grey frame under its string, exactly as the scene tool
+    paints it. Tab takes the mark to Stop, Shift+Tab brings it back, and an arrow key's
+    pull keeps it."""
+    game.start()
+    start_game(game)
+    bow_x, bow_y = game.bow()
+    around_bow = (bow_x - 45, bow_y - 50, bow_x + 90, bow_y + 50)
+    check_same_picture(game, "play-rest", around_bow)
+    game.focus()
+    game.key("Tab")
+    wait_for(lambda: focus_marked(game, game.screenshot("stop-marked"), "stop"), 5,
+             "the focus mark on Stop")
+    check_same_picture(game, "play-rest", around_bow)
+    game.key("shift+Tab")
+    wait_for(lambda: not focus_marked(game, game.screenshot("bow-marked"), "stop"), 5,
+             "the focus mark to leave Stop")
+    check_same_picture(game, "play-focus", around_bow)
+    key_pull(game, 40, 20)
+    wait_for(lambda: string_reaches(game, bow_x + 40, bow_y + 20), 3, "the keys' pull")
+    pic = game.screenshot("bow-pulled")
+    left, top = bow_x - 19, bow_y - 29  # the mark's corner: 4 pixels beyond the bow's body
+    check(pic.at(*game.screen(left, top)) == BOW_MARK and
+          pic.at(*game.screen(left + 2, top)) == BOW_MARK, "the bow's mark went with the pull")
+    game.escape()
 
 
 def shortcuts_window(game, caption="操作方法"):
@@ -892,6 +921,7 @@ SCENARIOS = {
     "languages": (scenario_languages, ENGLISH_SETTINGS, 1),
     "keyboard-round": (scenario_keyboard_round, SETTINGS, 1),
     "keyboard-stop": (scenario_keyboard_stop, SETTINGS, 1),
+    "bow-focus": (scenario_bow_focus, SETTINGS, 1),
     "shortcuts": (scenario_shortcuts, SETTINGS, 1),
     "controls-size": (scenario_controls_size, SETTINGS, 1),
     "large-text": (scenario_large_text, SETTINGS, 1),
