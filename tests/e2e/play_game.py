@@ -65,6 +65,14 @@ def check_title_screen(game, best):
              "the labels %s (they read %s)" % (expected, labels(game.proc.pid)))
 
 
+def park_pointer():
+    """Moves the pointer to the screen's corner, off any play area: on Wayland the pointer
+    is part of the picture. (xdotool's --sync waits for a move, so one that is already
+    there is not made.)"""
+    if "X=2\nY=2\n" not in run(["xdotool", "getmouselocation", "--shell"]):
+        run(["xdotool", "mousemove", "--sync", "2", "2"])
+
+
 def scene_picture(game, scene):
     """The scene tool's picture of the screen at the window's scale."""
     folder = tempfile.mkdtemp(prefix="tolvesk-scenes-")
@@ -82,8 +90,7 @@ def check_same_picture(game, scene, rect=None, pointer=None):
     the pointer rests (client pixels), weston draws it into the picture: a square around
     it is left out."""
     if pointer is None:
-        # The pointer is moved off the play area.
-        run(["xdotool", "mousemove", "--sync", "2", "2"])
+        park_pointer()
     want = scene_picture(game, scene)
     pic = game.screenshot(scene + "-picture")
     k = game.scale
@@ -345,7 +352,8 @@ def scenario_close_in_pause(game):
         game.shoot(dx, dy)
         time.sleep(0.15)
     wait_for(lambda: result_panel_shown(game), 15, "the result panel")
-    close = find_node(game.proc.pid, "push button", "Close")
+    # The toolkit names its button in the game's language, as it does all its own words.
+    close = find_node(game.proc.pid, "push button", "閉じる")
     check(close is not None, "no close button in the caption")
     took = game.expect_exit(lambda: close.get_action_iface().do_action(0))
     check(took < 1.5, "closing during the result pause took %.2f s" % took)
@@ -724,7 +732,7 @@ def scenario_controls_size(game):
     """In both languages the list of controls fits within 1,000 x 700 pixels, so it shows
     whole on a 1,024 x 768 screen, and its mouse actions are drawn: the held button in
     blue."""
-    run(["xdotool", "mousemove", "--sync", "2", "2"])
+    park_pointer()
     for locale, caption in (("ja_JP.UTF-8", "操作方法"), ("en_US.UTF-8", "Controls")):
         game.locale = locale
         game.start()
@@ -872,9 +880,7 @@ def scenario_languages(game):
     """The labels and the caption's menu button read Japanese where the player's languages
     name Japanese before English, and English everywhere else; under the C locale the
     version box reads English too."""
-    # Out of the way of the play area wherever the desktop puts the window: on Wayland
-    # the pointer is part of the picture.
-    run(["xdotool", "mousemove", "--sync", "2", "2"])
+    park_pointer()
     for locale, language, japanese in LANGUAGE_CASES:
         game.locale, game.language = locale, language
         what = "%s with LANGUAGE %s" % (locale, language)
