@@ -111,13 +111,19 @@ void CMainDlg::OnMouseMove(int x, int y) {
 void CMainDlg::OnLButtonUp(int x, int y) {
     if (m_PlayField.m_nMode == CScreenBase::kModeTitle) {
         if (m_PlayField.PtInStartButton(x, y)) {
-            PlayFromTitle();
+            m_PlayField.ShowScreen(CScreenBase::kModePlay);
+            InvalidateClient(true);
+            m_GameTask.Start();
+            RefreshDrawnItems();
         } else if (m_PlayField.PtInExitButton(x, y)) {
             OnOK();
         }
     } else if (m_PlayField.m_nMode == CScreenBase::kModePlay) {
         if (m_PlayField.PtInStopButton(x, y)) {
-            StopToTitle();
+            m_GameTask.RequestStop();
+            m_PlayField.ShowScreen(CScreenBase::kModeTitle);
+            InvalidateClient(true);
+            RefreshDrawnItems();
         }
         if (m_PlayField.IsDragging()) {
             m_PlayField.Release();
@@ -125,115 +131,23 @@ void CMainDlg::OnLButtonUp(int x, int y) {
     }
 }
 
-void CMainDlg::PlayFromTitle() {
-    // The title comes back with Start focused, and a game begins at the bow.
-    m_PlayField.ResetFocus();
-    m_PlayField.m_nMode = CScreenBase::kModePlay;
-    InvalidateClient(true);
-    m_GameTask.Start();
-    RefreshDrawnItems();
-}
-
-void CMainDlg::StopToTitle() {
-    m_GameTask.RequestStop();
-    m_PlayField.m_nMode = CScreenBase::kModeTitle;
-    InvalidateClient(true);
-    RefreshDrawnItems();
-}
-
 bool CMainDlg::OnKeyDown(EKey eKey, int nMods) {
-    const bool bTitle = m_PlayField.m_nMode == CScreenBase::kModeTitle;
-    if ((nMods & kModCtrl) != 0) {
-        if (eKey == EKey::kN && nMods == kModCtrl) {
-            if (bTitle) {
-                PlayFromTitle();
-            }
-            return true;
-        }
-        if (eKey == EKey::kQ && nMods == kModCtrl) {
-            OnOK(); // as Exit does
-            return true;
-        }
-        return false;
+    const CScreenBase::CKeyAnswer answer =
+        m_PlayField.PressKey(eKey, nMods, m_GameTask.m_bRunning == 1);
+    for (const CIntRect& rc : answer.m_Repaint) {
+        InvalidateRect(rc, false);
     }
-    const int nStep = (nMods & kModShift) != 0 ? 1 : kKeyPullStep;
-    switch (eKey) {
-    case EKey::kTab:
-        MoveFocus((nMods & kModShift) == 0);
-        return true;
-    case EKey::kLeft:
-        PullByKey(-nStep, 0);
-        return true;
-    case EKey::kRight:
-        PullByKey(nStep, 0);
-        return true;
-    case EKey::kUp:
-        PullByKey(0, -nStep);
-        return true;
-    case EKey::kDown:
-        PullByKey(0, nStep);
-        return true;
-    case EKey::kEnter:
-    case EKey::kSpace:
-        PressByKey();
-        return true;
-    default:
-        return false;
+    if (!answer.m_Repaint.empty()) {
+        RefreshDrawnItems(); // the focus screen readers are told of may have moved
     }
-}
-
-void CMainDlg::MoveFocus(bool bForward) {
-    const CScreenBase::EButton eBefore = m_PlayField.GetFocus();
-    m_PlayField.MoveFocus(bForward);
-    ShowFocusChange(eBefore);
-}
-
-void CMainDlg::PullByKey(int dx, int dy) {
-    if (m_GameTask.m_bRunning != 1 || m_PlayField.m_nMode != CScreenBase::kModePlay) {
-        return;
+    if (answer.m_bClick) {
+        OnLButtonDown(answer.m_ptClick.x, answer.m_ptClick.y);
+        OnLButtonUp(answer.m_ptClick.x, answer.m_ptClick.y);
     }
-    const bool bBegins = !m_PlayField.IsDragging();
-    if (!m_PlayField.PullByKey(dx, dy)) {
-        return; // the mouse is pulling
+    if (answer.m_bClose) {
+        OnOK(); // as Exit does
     }
-    if (bBegins) {
-        InvalidateRect(m_PlayField.GetBowRect(), true); // as a press on the bow does
-    }
-    // The keys work the bow now: Enter looses rather than presses Stop.
-    const CScreenBase::EButton eBefore = m_PlayField.GetFocus();
-    m_PlayField.FocusBow();
-    ShowFocusChange(eBefore);
-}
-
-void CMainDlg::PressByKey() {
-    const bool bPlay = m_PlayField.m_nMode == CScreenBase::kModePlay;
-    // A pull of the mouse's is left to the mouse's release.
-    if (bPlay && m_PlayField.IsDragging() && !m_PlayField.IsKeyPull()) {
-        return;
-    }
-    const CIntRect rc = m_PlayField.GetButtonRect(m_PlayField.GetFocus());
-    if (!RectIsEmpty(rc)) {
-        // Exactly what a click in its middle does.
-        const int x = Midpoint(rc.left, rc.right);
-        const int y = Midpoint(rc.top, rc.bottom);
-        OnLButtonDown(x, y);
-        OnLButtonUp(x, y);
-    } else if (bPlay && m_PlayField.IsKeyPull()) {
-        m_PlayField.Release(); // as the mouse's release does
-    }
-}
-
-void CMainDlg::ShowFocusChange(CScreenBase::EButton eBefore) {
-    // The first key the player uses brings the mark up where the focus already is.
-    const bool bNewlyShown = !m_PlayField.m_bFocusShown;
-    m_PlayField.m_bFocusShown = true;
-    const CScreenBase::EButton eAfter = m_PlayField.GetFocus();
-    if (eAfter == eBefore && !bNewlyShown) {
-        return;
-    }
-    InvalidateRect(m_PlayField.GetButtonRect(eBefore), false);
-    InvalidateRect(m_PlayField.GetButtonRect(eAfter), false);
-    RefreshDrawnItems();
+    return answer.m_bTaken;
 }
 
 void CMainDlg::OnHelp() {

@@ -1,7 +1,7 @@
 // The game's window: three status labels over the play area that the playfield paints.
-// It routes the mouse and the keys to the drawn buttons and the bow, starts and stops the
-// game task, refreshes the labels five times a second, offers the version box in its
-// window menu and lists the controls on F1.
+// It routes the mouse and the keys to the board, starts and stops the game task,
+// refreshes the labels five times a second, offers the version box in its window menu and
+// lists the controls on F1.
 #pragma once
 
 #include <string>
@@ -19,8 +19,6 @@ public:
     static constexpr int kTimerFocus = 1;
     static constexpr int kLabelsPeriodMs = 200;
     static constexpr int kFocusPeriodMs = 1000;
-    // How far one arrow key moves the drag point, in client pixels; with Shift, one.
-    static constexpr int kKeyPullStep = 4;
 
     CMainDlg();
 
@@ -45,17 +43,6 @@ protected:
 
 private:
     void AddAboutEntry();
-    // Start on the title screen and Stop during a game, however they are pressed.
-    void PlayFromTitle();
-    void StopToTitle();
-    // Tab and Shift+Tab among the drawn buttons.
-    void MoveFocus(bool bForward);
-    // An arrow key: begins or moves a pull, when a game runs and the mouse has none.
-    void PullByKey(int dx, int dy);
-    // Enter and Space: loose a pull the keys made, or press the focused button.
-    void PressByKey();
-    // The board has changed its focus: the buttons it marks are painted again.
-    void ShowFocusChange(CScreenBase::EButton eBefore);
 
     std::string m_strShaftsLeft;
     std::string m_strScore;

@@ -1,7 +1,7 @@
 # The Debian package: `cpack -G DEB` in a build configured for /usr builds
 # tolvesk_<version>_<arch>.deb (scripts/package.sh does all of it). Its dependencies come
 # from the program's shared libraries through dpkg-shlibdeps, plus the Japanese fonts the
-# game draws its texts with.
+# game draws its texts with and the SVG loader that draws the list of controls' pictures.
 if(NOT TARGET tolvesk)
   return()
 endif()
@@ -56,7 +56,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-ipafont-gothic)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, librsvg2-common")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "archery game: pull the bow and hit a swinging target

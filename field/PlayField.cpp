@@ -2,6 +2,14 @@
 
 #include "support/Painter.h"
 
+namespace {
+// A drawn button is pressed from the keyboard exactly as a click in its middle presses it.
+void AnswerClick(const CIntRect& rc, CScreenBase::CKeyAnswer& answer) {
+    answer.m_bClick = true;
+    answer.m_ptClick = CIntPoint{Midpoint(rc.left, rc.right), Midpoint(rc.top, rc.bottom)};
+}
+} // namespace
+
 CPlayField::~CPlayField() {
     m_Flying.DeleteAll();
 }
@@ -84,6 +92,84 @@ bool CPlayField::PullByKey(int dx, int dy) {
     return true;
 }
 
+CScreenBase::CKeyAnswer CPlayField::PressKey(EWindowKey eKey, int nMods, bool bRunning) {
+    CKeyAnswer answer;
+    answer.m_bTaken = true;
+    if ((nMods & kWindowModCtrl) != 0) {
+        if (nMods == kWindowModCtrl && eKey == EWindowKey::kN) {
+            // Start is only there on the title.
+            if (m_nMode == kModeTitle && !RectIsEmpty(m_rcStart))
+                AnswerClick(m_rcStart, answer);
+        } else if (nMods == kWindowModCtrl && eKey == EWindowKey::kQ) {
+            answer.m_bClose = true; // on either screen
+        } else {
+            answer.m_bTaken = false;
+        }
+        return answer;
+    }
+    const int nStep = (nMods & kWindowModShift) != 0 ? 1 : kKeyPullStep;
+    switch (eKey) {
+    case EWindowKey::kTab: {
+        const EButton eBefore = GetFocus();
+        MoveFocus((nMods & kWindowModShift) == 0);
+        ShowFocusChange(eBefore, answer);
+        break;
+    }
+    case EWindowKey::kLeft:
+        AnswerPull(-nStep, 0, bRunning, answer);
+        break;
+    case EWindowKey::kRight:
+        AnswerPull(nStep, 0, bRunning, answer);
+        break;
+    case EWindowKey::kUp:
+        AnswerPull(0, -nStep, bRunning, answer);
+        break;
+    case EWindowKey::kDown:
+        AnswerPull(0, nStep, bRunning, answer);
+        break;
+    case EWindowKey::kEnter:
+    case EWindowKey::kSpace:
+        AnswerPress(answer);
+        break;
+    default:
+        answer.m_bTaken = false;
+        break;
+    }
+    return answer;
+}
+
+void CPlayField::AnswerPull(int dx, int dy, bool bRunning, CKeyAnswer& answer) {
+    if (!bRunning || m_nMode != kModePlay)
+        return;
+    const bool bBegins = !IsDragging();
+    if (!PullByKey(dx, dy))
+        return; // the mouse is pulling
+    if (bBegins)
+        answer.m_Repaint.push_back(GetBowRect()); // as a press on the bow does
+    // The keys work the bow now: Enter looses rather than presses Stop.
+    const EButton eBefore = GetFocus();
+    FocusBow();
+    ShowFocusChange(eBefore, answer);
+}
+
+void CPlayField::AnswerPress(CKeyAnswer& answer) {
+    const bool bPlay = m_nMode == kModePlay;
+    // A pull of the mouse's is left to the mouse's release.
+    if (bPlay && IsDragging() && !IsKeyPull())
+        return;
+    const CIntRect rc = GetButtonRect(GetFocus());
+    if (!RectIsEmpty(rc))
+        AnswerClick(rc, answer);
+    else if (bPlay && IsKeyPull())
+        Release(); // as the mouse's release does
+}
+
+CIntRect CPlayField::GetFocusRect(EButton eButton) const {
+    if (eButton != EButton::kNone || m_nMode == kModeTitle)
+        return GetButtonRect(eButton);
+    return RectInflated(GetBowRect(), CBow::kBodyBulge + kFocusInset, kFocusInset);
+}
+
 bool CPlayField::IsGameOver() const {
     std::lock_guard<std::recursive_mutex> hold(m_csLoose);
     if (GetShaftsLeft() != 0)
@@ -104,6 +190,7 @@ void CPlayField::Draw(CPaintDevice& dc, std::string strMessage) {
     // corner, and a shaft or a pulled string may reach past an edge, and none of that
     // may mark the window around the play area when the whole window is repainted.
     dc.PushClip(m_rcPlay);
+    DrawBowFocus(dc);
     m_Bow.Draw(dc);
     DrawShafts(dc);
     m_Target.Draw(dc);
@@ -150,6 +237,11 @@ void CPlayField::DrawFocus(CPaintDevice& dc, EButton eButton) {
     if (!m_bFocusShown || RectIsEmpty(rc))
         return;
     dc.PaintDottedFrame(RectInflated(rc, -kFocusInset, -kFocusInset), kLabelColour);
+}
+
+void CPlayField::DrawBowFocus(CPaintDevice& dc) {
+    if (m_bFocusShown && m_nMode != kModeTitle && GetFocus() == EButton::kNone)
+        dc.PaintDottedFrame(GetFocusRect(EButton::kNone), kBowFocusColour);
 }
 
 void CPlayField::DrawShafts(CPaintDevice& dc) {

@@ -16,6 +16,7 @@
 #include "game/Shaft.h"
 #include "game/Target.h"
 #include "platform/window/DrawnItem.h"
+#include "platform/window/WindowKey.h"
 #include "support/LockedList.h"
 
 class CPlayField : public CScreenBase {
@@ -37,6 +38,11 @@ public:
     static constexpr int kPanelInset = 10;      // from the play area's sides
     static constexpr int kPanelHalfHeight = 30; // above and below the middle row
     static constexpr int kFocusInset = 4;       // the focus mark, inside a button's edges
+    // The bow's focus mark: a grey that reads on black without drawing the eye from play,
+    // as far outside the bow's body as a button's mark lies inside its edges.
+    static constexpr uint32_t kBowFocusColour = 0x8C8C8C;
+    // How far one arrow key moves the drag point, in client pixels; with Shift, one.
+    static constexpr int kKeyPullStep = 4;
 
     CPlayField() = default;
     ~CPlayField() override;
@@ -71,6 +77,14 @@ public:
     bool IsKeyPull() const { return m_bKeyPull != 0; }
     void TakeOverPull() { m_bKeyPull = 0; }
 
+    // A key the window hands on, with the modifiers held and whether a game runs: Tab
+    // moves the focus, the arrow keys pull, Enter and Space press the focused button or
+    // loose the keys' pull, Ctrl+N presses Start and Ctrl+Q closes. The answer says what
+    // the window must do besides.
+    CKeyAnswer PressKey(EWindowKey eKey, int nMods, bool bRunning);
+    // The bow's mark on the play screen; a button's rectangle otherwise.
+    CIntRect GetFocusRect(EButton eButton) const override;
+
     // The game loop's end test: the quiver is empty and nothing flies. A shaft being
     // loosed at that moment is never missed.
     bool IsGameOver() const;
@@ -84,6 +98,9 @@ public:
     void DrawStopButton(CPaintDevice& dc, int nTextSize);
     // The dotted mark inside the focused button, when the focus is shown.
     void DrawFocus(CPaintDevice& dc, EButton eButton);
+    // The dotted mark around the bow, when the focus is shown and on the bow; it lies under
+    // the bow, its string and the shafts.
+    void DrawBowFocus(CPaintDevice& dc);
     // Each shaft is looked up and drawn under the list's lock, one at a time, so the
     // game thread cannot delete it half way; the count is read afresh on every pass.
     void DrawShafts(CPaintDevice& dc);
@@ -103,6 +120,11 @@ public:
     CTarget m_Target;
 
 private:
+    // An arrow key: begins or moves a pull, when a game runs and the mouse has none.
+    void AnswerPull(int dx, int dy, bool bRunning, CKeyAnswer& answer);
+    // Enter and Space: loose a pull the keys made, or press the focused button.
+    void AnswerPress(CKeyAnswer& answer);
+
     mutable std::recursive_mutex m_csLoose;
     // Window thread only, like the drag; a word, as the drag state is.
     CSharedWord<int32_t> m_bKeyPull{0};

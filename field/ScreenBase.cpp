@@ -45,3 +45,18 @@ CIntRect CScreenBase::GetButtonRect(EButton eButton) const {
     }
     return CIntRect{};
 }
+
+void CScreenBase::ShowFocusChange(EButton eBefore, CKeyAnswer& answer) {
+    const bool bNewlyShown = !m_bFocusShown;
+    m_bFocusShown = true;
+    const EButton eAfter = GetFocus();
+    if (eAfter == eBefore && !bNewlyShown)
+        return;
+    const auto repaint = [&answer](const CIntRect& rc) {
+        if (!RectIsEmpty(rc))
+            answer.m_Repaint.push_back(rc);
+    };
+    repaint(GetFocusRect(eBefore));
+    if (eAfter != eBefore)
+        repaint(GetFocusRect(eAfter));
+}

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/paint/Geometry.h"
 #include "support/SharedWord.h"
@@ -43,6 +44,28 @@ public:
     // the arrow keys aim.
     enum class EButton { kNone, kStart, kExit, kStop };
 
+    // What the window does with a key the board was handed.
+    struct CKeyAnswer {
+        // False: the key is none of the board's, and the toolkit does what it does with it.
+        bool m_bTaken = false;
+        // A click at m_ptClick, press and release, as the mouse makes it: how a drawn
+        // button is pressed from the keyboard.
+        bool m_bClick = false;
+        CIntPoint m_ptClick{};
+        // Close the window, as Exit does.
+        bool m_bClose = false;
+        // What the board now paints differently: the focus marks that came and went, the
+        // bow when a pull begins.
+        std::vector<CIntRect> m_Repaint;
+    };
+
+    // Switches to the title (kModeTitle) or the play screen; each opens with its first
+    // focus, as ResetFocus gives it.
+    void ShowScreen(int32_t nMode) {
+        ResetFocus();
+        m_nMode = nMode;
+    }
+
     // The focused button of the screen shown.
     EButton GetFocus() const { return m_nMode == kModeTitle ? m_eTitleFocus : m_ePlayFocus; }
     // Tab (forwards) and Shift+Tab: the next button of the screen shown, round and round;
@@ -56,6 +79,9 @@ public:
     void ResetFocus();
     // Empty for kNone and for a button the layout lacks.
     CIntRect GetButtonRect(EButton eButton) const;
+    // Where the mark of that focus is painted, on the screen shown: the button itself,
+    // or nothing for kNone.
+    virtual CIntRect GetFocusRect(EButton eButton) const { return GetButtonRect(eButton); }
 
     bool PtInStartButton(int x, int y) const { return RectContains(m_rcStart, x, y); }
     bool PtInExitButton(int x, int y) const { return RectContains(m_rcExit, x, y); }
@@ -76,6 +102,11 @@ public:
     // Whether the board marks the focused button. Only once the keyboard has been used: a
     // mouse player's pictures are as they always were.
     bool m_bFocusShown = false;
+
+protected:
+    // The focus was eBefore before the key: the first key the player uses brings the mark
+    // up where the focus already is, and a move repaints both marks.
+    void ShowFocusChange(EButton eBefore, CKeyAnswer& answer);
 
 private:
     EButton m_eTitleFocus = EButton::kStart;

@@ -91,6 +91,34 @@ CWindowTemplate MakeAboutTemplate() {
     return layout;
 }
 
+// The pictures of the mouse actions in the list of controls, 48 pixels square: a mouse
+// with its left button held (blue) or up, and what the hand does, so pressing and
+// dragging looks unlike letting go.
+constexpr const char* kInk = "#2e3436";
+constexpr const char* kHeld = "#3584e4";
+
+// A mouse 22 x 34 with its top left corner at (x, y).
+std::string MousePicture(int x, int y, bool bHeld) {
+    const std::string strX = std::to_string(x);
+    const std::string strMiddle = std::to_string(x + 11);
+    const std::string strSplit = std::to_string(y + 13);
+    return "<rect x='" + strX + "' y='" + std::to_string(y) +
+           "' width='22' height='34' rx='11' fill='#ffffff' stroke='" + kInk +
+           "' stroke-width='2'/><path d='M" + strMiddle + " " + std::to_string(y + 1) + " V" +
+           strSplit + " H" + std::to_string(x + 1) + " A10 10 0 0 1 " + strMiddle + " " +
+           std::to_string(y + 1) + " Z' fill='" + (bHeld ? kHeld : "#ffffff") + "'/><path d='M" +
+           strMiddle + " " + std::to_string(y) + " V" + strSplit + " M" + strX + " " + strSplit +
+           " H" + std::to_string(x + 22) + "' stroke='" + kInk + "' stroke-width='2' fill='none'/>";
+}
+
+// pszStrokes: the lines beside the mouse, as SVG path data.
+std::string Picture(const std::string& strMouse, const char* pszStrokes) {
+    return std::string("<svg xmlns='http://www.w3.org/2000/svg' width='48' height='48' "
+                       "viewBox='0 0 48 48'>") +
+           strMouse + "<path d='" + pszStrokes + "' stroke='" + kInk +
+           "' stroke-width='2' fill='none' stroke-linecap='round' stroke-linejoin='round'/></svg>";
+}
+
 } // namespace
 
 const CWindowTemplate* FindWindowTemplate(int nId) {
@@ -115,17 +143,26 @@ std::vector<CWindowIconImage> FindIconImages(int nId) {
 
 CShortcutList GetControlsList() {
     const auto row = [](const char* pszKeys, int nTitleId) {
-        return CShortcutRow{pszKeys, LoadString(nTitleId)};
+        return CShortcutRow{pszKeys, LoadString(nTitleId), {}};
+    };
+    const auto mouse = [](const std::string& strPicture, int nTitleId) {
+        return CShortcutRow{{}, LoadString(nTitleId), strPicture};
     };
     CShortcutList list;
     list.m_strCaption = LoadString(kStringControlsCaption);
     list.m_Groups = {
         {LoadString(kStringControlsMouse),
-         {row("", kStringControlsPull), row("", kStringControlsClick)}},
+         // Held and drawn to the right; let go, the button comes up; a click, held briefly.
+         {mouse(Picture(MousePicture(3, 7, true), "M30 24 H45 M40 19 L45 24 L40 29"),
+                kStringControlsPull),
+          mouse(Picture(MousePicture(13, 13, false), "M19 11 V2 M15 6 L19 2 L23 6"),
+                kStringControlsLoose),
+          mouse(Picture(MousePicture(13, 13, true), "M9 9 L5 5 M19 8 V2 M29 9 L33 5"),
+                kStringControlsClick)}},
         {LoadString(kStringControlsKeyboard),
          {row("Tab <Shift>Tab", kStringControlsFocus), row("Return space", kStringControlsPress),
           row("Left Right Up Down", kStringControlsAim),
-          row("<Shift>Left <Shift>Right <Shift>Up <Shift>Down", kStringControlsAimFine),
+          row("<Shift>Left...<Shift>Down", kStringControlsAimFine),
           row("<Primary>n", kStringControlsNewGame), row("<Primary>q", kStringControlsQuit)}},
         {LoadString(kStringControlsWindow),
          {row("Escape", kStringControlsClose), row("F10 <Alt>space", kStringControlsMenu),

@@ -40,6 +40,7 @@ constexpr int kStringControlsWindow = 227;
 constexpr int kStringControlsClose = 228;
 constexpr int kStringControlsMenu = 229;
 constexpr int kStringControlsHelp = 230;
+constexpr int kStringControlsLoose = 231;
 
 // The text with that id; empty when there is none. The one place every shown text is
 // looked up.

@@ -8,7 +8,7 @@ set -euo pipefail
 play_packages=(
   build-essential cmake ninja-build pkg-config
   libgtk-3-dev libcairo2-dev libpixman-1-dev libpango1.0-dev libfontconfig-dev fonts-ipafont-gothic
-  gettext locales
+  gettext locales librsvg2-common
 )
 # What the tests, the benchmarks and the package need besides.
 test_packages=(
@@ -24,10 +24,10 @@ packages=("${play_packages[@]}")
 sudo=()
 [[ $(id -u) -eq 0 ]] || sudo=(sudo)
 
-# The game shows English under en_* and its Japanese source texts under ja_*; the tests
-# play in both, so both locales must exist.
+# The game shows its Japanese source texts under ja_* and English elsewhere; the tests
+# play under Japanese, English and German locales, so those must exist.
 ensure_locales() {
-  local wanted=(en_US.UTF-8 ja_JP.UTF-8) missing_locales=() name
+  local wanted=(en_US.UTF-8 ja_JP.UTF-8 de_DE.UTF-8) missing_locales=() name
   for name in "${wanted[@]}"; do
     locale -a 2>/dev/null | grep -qix "${name/UTF-8/utf8}" || missing_locales+=("$name")
   done

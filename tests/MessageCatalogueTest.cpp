@@ -1,6 +1,6 @@
-// The player's language: English under en_*, and the Japanese source texts, character for
-// character, in the C locale, under ja_*, in a locale the system lacks, and wherever no
-// catalogue is found.
+// The player's language: the Japanese source texts, character for character, where the
+// player's languages name Japanese before English, and English everywhere else, the C and
+// POSIX locales included; the source texts wherever no catalogue is found.
 #include "res/MessageCatalogue.h"
 
 #include <clocale>
@@ -56,9 +56,15 @@ protected:
         std::setlocale(LC_ALL, "C");
     }
 
-    // Opens the catalogues as the game does at start, with LC_ALL as the player's locale.
-    static void OpenIn(const char* pszLocale, const std::string& strDir) {
+    // Opens the catalogues as the game does at start, with LC_ALL as the player's locale
+    // and LANGUAGE as the list of languages (unset when null).
+    static void OpenIn(const char* pszLocale, const std::string& strDir,
+                       const char* pszLanguage = nullptr) {
         ::setenv("LC_ALL", pszLocale, 1);
+        if (pszLanguage)
+            ::setenv("LANGUAGE", pszLanguage, 1);
+        else
+            ::unsetenv("LANGUAGE");
         CMessageCatalogue::Open(strDir);
     }
     static bool HasLocale(const char* pszLocale) {
@@ -75,38 +81,98 @@ protected:
     }
 };
 
-TEST_F(MessageCatalogueTest, SourceLocalesKeepEveryTextAsWritten) {
-    struct SCase {
+// The language from the environment, as gettext reads it: LC_ALL before LC_MESSAGES before
+// LANG, LANGUAGE's list before the locale's own language, and no list in the C locale.
+TEST(MessageCatalogueChoice, JapaneseOnlyWhereThePlayersLanguagesNameItBeforeEnglish) {
+    const char* const ja = CMessageCatalogue::kJapanese;
+    const char* const en = CMessageCatalogue::kEnglish;
+    const struct {
+        const char* pszLanguage;
+        const char* pszLcAll;
+        const char* pszLcMessages;
+        const char* pszLang;
+        const char* pszChosen;
+    } cases[] = {
+        {nullptr, nullptr, nullptr, nullptr, en}, // nothing set is the C locale
+        {nullptr, nullptr, nullptr, "C", en},
+        {nullptr, nullptr, nullptr, "POSIX", en},
+        {"ja", nullptr, nullptr, "C", en}, // the C locale reads no list
+        {"ja", "POSIX", nullptr, "ja_JP.UTF-8", en},
+        {"ja", nullptr, nullptr, "C.UTF-8", ja}, // C.UTF-8 does
+        {nullptr, nullptr, nullptr, "C.UTF-8", en},
+        {nullptr, nullptr, nullptr, "ja_JP.UTF-8", ja},
+        {nullptr, nullptr, nullptr, "ja_JP", ja},
+        {nullptr, nullptr, nullptr, "ja", ja},
+        {nullptr, nullptr, nullptr, "ja_JP.eucJP@variant", ja},
+        {nullptr, nullptr, nullptr, "jam_JM.UTF-8", en},
+        {nullptr, nullptr, nullptr, "en_US.UTF-8", en},
+        {nullptr, nullptr, nullptr, "de_DE.UTF-8", en},
+        {nullptr, nullptr, nullptr, "fr_FR.UTF-8", en},
+        {"de:ja", nullptr, nullptr, "de_DE.UTF-8", ja},
+        {"de:fr", nullptr, nullptr, "de_DE.UTF-8", en},
+        {"de:fr", nullptr, nullptr, "ja_JP.UTF-8", ja}, // the locale's own comes last
+        {"fr:en:ja", nullptr, nullptr, "ja_JP.UTF-8", en},
+        {"ja:en", nullptr, nullptr, "en_US.UTF-8", ja},
+        {"en_GB:ja_JP", nullptr, nullptr, "de_DE.UTF-8", en},
+        {"::ja_JP::", nullptr, nullptr, "de_DE.UTF-8", ja},
+        {"", nullptr, nullptr, "ja_JP.UTF-8", ja}, // an empty list is no list
+        {nullptr, "C", nullptr, "ja_JP.UTF-8", en}, // LC_ALL first
+        {nullptr, "de_DE.UTF-8", "ja_JP.UTF-8", nullptr, en},
+        {nullptr, "", "ja_JP.UTF-8", "de_DE.UTF-8", ja}, // then LC_MESSAGES
+        {nullptr, nullptr, "C", "ja_JP.UTF-8", en},
+        {nullptr, nullptr, "", "ja_JP.UTF-8", ja}, // then LANG
+    };
+    const auto show = [](const char* psz) { return psz ? "'" + std::string(psz) + "'" : "-"; };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CMessageCatalogue::ChooseLanguage(c.pszLanguage, c.pszLcAll, c.pszLcMessages,
+                                                    c.pszLang),
+                  c.pszChosen)
+            << "LANGUAGE " << show(c.pszLanguage) << ", LC_ALL " << show(c.pszLcAll)
+            << ", LC_MESSAGES " << show(c.pszLcMessages) << ", LANG " << show(c.pszLang);
+    }
+}
+
+// Every text of the game follows the language chosen, whatever locales the system has: in
+// the C locale too, where gettext itself would read no catalogue.
+TEST_F(MessageCatalogueTest, EveryTextFollowsTheLanguageChosen) {
+    const struct {
         const char* pszLocale;
         const char* pszLanguage; // LANGUAGE, the desktop's list of languages to try
+        bool bJapanese;
+    } cases[] = {
+        {"C", nullptr, false},
+        {"C", "en", false},
+        {"C", "ja", false}, // the C locale reads no list
+        {"POSIX", nullptr, false},
+        {"C.UTF-8", nullptr, false},
+        {"C.UTF-8", "ja", true},
+        {"ja_JP.UTF-8", nullptr, true},
+        {"ja_JP.UTF-8", "ja:en", true},
+        {"ja_JP.UTF-8", "en:ja", false},
+        {"de_DE.UTF-8", nullptr, false},
+        {"de_DE.UTF-8", "de:ja", true},
+        {"de_DE.UTF-8", "de:fr", false},
+        {"xx_XX.UTF-8", nullptr, false}, // a locale the system lacks
+        {"xx_XX.UTF-8", "ja", true},     // still asks for its languages
     };
-    const SCase cases[] = {
-        {"C", nullptr},
-        {"C", "en"}, // gettext ignores LANGUAGE in the C locale
-        {"ja_JP.UTF-8", nullptr},
-        {"ja_JP.UTF-8", "ja:en"}, // Japanese first, so never the English catalogue
-        {"xx_XX.UTF-8", nullptr}, // a locale the system lacks leaves the C locale
-    };
-    for (const SCase& c : cases) {
+    ASSERT_TRUE(HasLocale("ja_JP.UTF-8")) << "scripts/setup.sh generates it";
+    ASSERT_TRUE(HasLocale("de_DE.UTF-8")) << "scripts/setup.sh generates it";
+    for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.pszLocale) + " " + (c.pszLanguage ? c.pszLanguage : "-"));
-        if (std::string(c.pszLocale) == "ja_JP.UTF-8") {
-            ASSERT_TRUE(HasLocale(c.pszLocale)) << "scripts/setup.sh generates it";
-        }
-        if (c.pszLanguage)
-            ::setenv("LANGUAGE", c.pszLanguage, 1);
-        else
-            ::unsetenv("LANGUAGE");
-        OpenIn(c.pszLocale, TOLVESK_TEST_LOCALE_DIR);
+        OpenIn(c.pszLocale, TOLVESK_TEST_LOCALE_DIR, c.pszLanguage);
         for (const SText& text : kTexts)
-            EXPECT_EQ(text.pszSource, LoadString(text.nId));
-        EXPECT_EQ("スコア：220 点", FormatString(kStringResultFormat, 220));
-        EXPECT_FALSE(VersionAfter(kSourceProduct).empty());
+            EXPECT_EQ(c.bJapanese ? text.pszSource : text.pszEnglish, LoadString(text.nId));
+        EXPECT_EQ(c.bJapanese ? "スコア：220 点" : "Score: 220 points",
+                  FormatString(kStringResultFormat, 220));
+        EXPECT_FALSE(VersionAfter(c.bJapanese ? kSourceProduct : kEnglishProduct).empty());
+        EXPECT_STREQ(::getenv("LANGUAGE"), c.bJapanese ? "ja" : "en")
+            << "the toolkit's own words follow";
     }
 }
 
 TEST_F(MessageCatalogueTest, EnglishLocaleReadsEnglish) {
     ASSERT_TRUE(HasLocale("en_US.UTF-8")) << "scripts/setup.sh generates it";
-    OpenIn("C", TOLVESK_TEST_LOCALE_DIR);
+    OpenIn("ja_JP.UTF-8", TOLVESK_TEST_LOCALE_DIR);
     const std::string strVersion = VersionAfter(kSourceProduct);
     OpenIn("en_US.UTF-8", TOLVESK_TEST_LOCALE_DIR);
     for (const SText& text : kTexts)

@@ -139,21 +139,34 @@ TEST_F(CScreenTest, EmptyButtonRectanglePaintsNothing) {
 }
 
 // The focused button carries a dotted mark 4 pixels inside its edges, in the label's
-// colour, once the keyboard has been used; until then the picture is the one the mouse
-// player has always seen.
-TEST_F(CScreenTest, FocusMarkIsDottedInsideTheFocusedButtonOnceShown) {
+// colour, once the keyboard has been used; the bow, focused during a game, a grey one 4
+// pixels outside its body, under the bow itself. Until a key is used the picture is the
+// one the mouse player has always seen.
+TEST_F(CScreenTest, FocusMarkIsDottedOnTheFocusedButtonOrAroundTheBowOnceShown) {
+    constexpr uint32_t kLabelInk = 0xCC000C;
+    CPlayField laidOut;
+    scenes::SetUp(laidOut, scenes::EScene::kPlayAtRest);
+    const CIntRect rcBow = laidOut.GetBowRect();
     const struct {
         scenes::EScene eScene;
         bool bMoveFocus;
-        CIntRect rcMarked;
+        CIntRect rcMark;
+        uint32_t crMark;
+        uint32_t crBeside; // what the second pixel of the mark's top row shows
         CIntRect rcUnmarked;
     } cases[] = {
-        {scenes::EScene::kTitle, false, scenes::kStart, scenes::kExit},
-        {scenes::EScene::kTitle, true, scenes::kExit, scenes::kStart},
-        {scenes::EScene::kPlayAtRest, true, scenes::kStop, {}},
+        {scenes::EScene::kTitle, false, RectInflated(scenes::kStart, -4, -4), kLabelInk,
+         kButtonFace, scenes::kExit},
+        {scenes::EScene::kTitle, true, RectInflated(scenes::kExit, -4, -4), kLabelInk,
+         kButtonFace, scenes::kStart},
+        {scenes::EScene::kPlayAtRest, true, RectInflated(scenes::kStop, -4, -4), kLabelInk,
+         kButtonFace, {}},
+        {scenes::EScene::kPlayAtRest, false, RectInflated(rcBow, 14, 4), 0x8C8C8C, kBlack,
+         scenes::kStop},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "scene " << static_cast<int>(c.eScene));
+        SCOPED_TRACE(testing::Message() << "scene " << static_cast<int>(c.eScene)
+                                        << (c.bMoveFocus ? ", after a Tab" : ""));
         CPlayField field;
         scenes::SetUp(field, c.eScene);
         field.ResetFocus();
@@ -166,7 +179,7 @@ TEST_F(CScreenTest, FocusMarkIsDottedInsideTheFocusedButtonOnceShown) {
         m_dc.FillSolid(kClient, kWindow);
         field.Draw(m_dc, "");
 
-        const CIntRect rcMark = RectInflated(c.rcMarked, -4, -4);
+        const CIntRect& rcMark = c.rcMark;
         int nDiffering = 0;
         for (int y = 0; y < kClient.bottom; ++y) {
             for (int x = 0; x < kClient.right; ++x) {
@@ -182,14 +195,35 @@ TEST_F(CScreenTest, FocusMarkIsDottedInsideTheFocusedButtonOnceShown) {
         // Every other pixel of the mark's outline, from its top-left corner round.
         const int nOutline = 2 * (rcMark.Width() + rcMark.Height()) - 4;
         EXPECT_EQ(nDiffering, nOutline / 2);
-        EXPECT_EQ(probe::Pixel(m_dc, rcMark.left, rcMark.top), 0xCC000Cu);
-        EXPECT_EQ(probe::Pixel(m_dc, rcMark.left + 1, rcMark.top), kButtonFace);
-        EXPECT_EQ(probe::Pixel(m_dc, rcMark.left + 2, rcMark.top), 0xCC000Cu);
+        EXPECT_EQ(probe::Pixel(m_dc, rcMark.left, rcMark.top), c.crMark);
+        EXPECT_EQ(probe::Pixel(m_dc, rcMark.left + 1, rcMark.top), c.crBeside);
+        EXPECT_EQ(probe::Pixel(m_dc, rcMark.left + 2, rcMark.top), c.crMark);
         if (!RectIsEmpty(c.rcUnmarked)) {
             EXPECT_EQ(probe::Pixel(m_dc, c.rcUnmarked.left + 4, c.rcUnmarked.top + 4),
                       kButtonFace);
         }
     }
+}
+
+// The bow's mark lies under what is drawn after it: a pulled string crosses it unbroken.
+TEST_F(CScreenTest, BowFocusMarkLiesUnderTheString) {
+    scenes::SetUp(m_field, scenes::EScene::kPlayPulled);
+    m_field.m_bFocusShown = true;
+    Paint("");
+    CPaintDevice dcHidden{scenes::kClientWidth, scenes::kClientHeight};
+    dcHidden.FillSolid(kClient, kWindow);
+    m_field.m_bFocusShown = false;
+    m_field.Draw(dcHidden, "");
+    const CIntRect rcMark = m_field.GetFocusRect(CScreenBase::EButton::kNone);
+    int nString = 0;
+    for (int y = rcMark.top; y < rcMark.bottom; ++y) {
+        const int x = rcMark.right - 1;
+        if (probe::Pixel(dcHidden, x, y) == CBow::kStringColour) {
+            ++nString;
+            EXPECT_EQ(probe::Pixel(m_dc, x, y), CBow::kStringColour) << y;
+        }
+    }
+    EXPECT_GT(nString, 0) << "the string crosses the mark's right edge";
 }
 
 TEST_F(CScreenTest, ScaleTwoPaintsTheSamePictureAtTwiceTheResolution) {

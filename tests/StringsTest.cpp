@@ -38,7 +38,8 @@ TEST(Strings, EveryShownTextIsInTheTable) {
                         kStringControlsWindow,
                         kStringControlsClose,
                         kStringControlsMenu,
-                        kStringControlsHelp};
+                        kStringControlsHelp,
+                        kStringControlsLoose};
     for (int nId : aIds) {
         EXPECT_FALSE(LoadString(nId).empty()) << nId;
     }

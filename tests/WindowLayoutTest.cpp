@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "app/PlayLayout.h"
 #include "res/Resources.h"
 #include "res/Strings.h"
+#include "res/WindowResources.h"
 #include "field/PlayField.h"
 #include "platform/window/WindowTemplate.h"
 
@@ -84,6 +88,33 @@ TEST(WindowLayout, AccessKeysTurnIntoMnemonics) {
     for (const auto& c : cases) {
         EXPECT_EQ(ToMnemonic(c.pszIn), c.pszOut) << c.pszIn;
     }
+}
+
+// Every row of the list of controls says what it does; a mouse action has no keys and a
+// picture of its own, so pressing and dragging looks unlike letting go or clicking.
+TEST(WindowLayout, ControlsListShowsEachMouseActionInAPictureOfItsOwn) {
+    const CShortcutList list = GetControlsList();
+    ASSERT_EQ(list.m_Groups.size(), 3u);
+    std::set<std::string> pictures;
+    int nMouseRows = 0;
+    for (const CShortcutGroup& group : list.m_Groups) {
+        EXPECT_FALSE(group.m_strTitle.empty());
+        for (const CShortcutRow& row : group.m_Rows) {
+            SCOPED_TRACE(row.m_strTitle);
+            EXPECT_FALSE(row.m_strTitle.empty());
+            EXPECT_NE(row.m_strKeys.empty(), row.m_strPicture.empty()) << "keys or a picture";
+            if (row.m_strPicture.empty())
+                continue;
+            ++nMouseRows;
+            pictures.insert(row.m_strPicture);
+            EXPECT_EQ(row.m_strPicture.rfind("<svg ", 0), 0u);
+            EXPECT_EQ(row.m_strPicture.substr(row.m_strPicture.size() - 6), "</svg>");
+        }
+    }
+    EXPECT_EQ(nMouseRows, 3) << "press and drag, let go, click";
+    EXPECT_EQ(pictures.size(), 3u) << "no two mouse actions look alike";
+    EXPECT_EQ(list.m_Groups[0].m_Rows[0].m_strTitle, LoadString(kStringControlsPull));
+    EXPECT_EQ(list.m_Groups[0].m_Rows[1].m_strTitle, LoadString(kStringControlsLoose));
 }
 
 } // namespace

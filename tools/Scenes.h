@@ -29,7 +29,15 @@ inline const CIntRect kStart = GetLayoutRect(kTemplateMain, kIdStart);
 inline const CIntRect kExit = GetLayoutRect(kTemplateMain, kIdExit);
 inline const CIntRect kStop = GetLayoutRect(kTemplateMain, kIdStop);
 
-enum class EScene { kTitle, kTitleFocus, kPlayAtRest, kPlayPulled, kResult, kBestScore };
+enum class EScene {
+    kTitle,
+    kTitleFocus,
+    kPlayAtRest,
+    kPlayFocus,
+    kPlayPulled,
+    kResult,
+    kBestScore
+};
 
 struct SSceneName {
     EScene eScene;
@@ -39,6 +47,7 @@ constexpr SSceneName kSceneNames[] = {
     {EScene::kTitle, "title"},
     {EScene::kTitleFocus, "title-focus"},
     {EScene::kPlayAtRest, "play-rest"},
+    {EScene::kPlayFocus, "play-focus"},
     {EScene::kPlayPulled, "play-pulled"},
     {EScene::kResult, "result"},
     {EScene::kBestScore, "best-score"},
@@ -90,6 +99,9 @@ inline std::string SetUp(CPlayField& field, EScene eScene) {
         field.m_bFocusShown = true;
         return {};
     case EScene::kPlayAtRest:
+        return {};
+    case EScene::kPlayFocus: // a key used in a game: the bow focused and marked
+        field.m_bFocusShown = true;
         return {};
     case EScene::kPlayPulled: {
         const CIntPoint p = field.m_Bow.GetPoint();

@@ -67,6 +67,9 @@ int CWindowApp::Run(int argc, char** argv, const char* pszDesktopId) {
     g_set_prgname(pszDesktopId);
     // Read while the toolkit starts; the first window waits for it before it is shown.
     StartLoadingFontConfiguration();
+    // The program has set its locale already, with the language of its messages; the
+    // toolkit would set it again from the environment alone.
+    gtk_disable_setlocale();
     // Without a display the program still loads and saves its table; the window simply
     // cannot be made, which DoModal reports to InitInstance.
     gtk_init_check(&argc, &argv);

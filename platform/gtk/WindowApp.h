@@ -13,6 +13,7 @@ public:
     // without any further message loop.
     virtual bool InitInstance() = 0;
     // Sets the program's desktop id (which desktops match to its .desktop file),
-    // connects to the display and runs InitInstance. Returns the exit status.
+    // connects to the display and runs InitInstance. Returns the exit status. The locale
+    // is the program's to set, before this.
     static int Run(int argc, char** argv, const char* pszDesktopId);
 };

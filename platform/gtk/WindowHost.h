@@ -14,6 +14,7 @@
 #include "platform/paint/Geometry.h"
 #include "platform/window/OwnerWindow.h"
 #include "platform/window/ShortcutList.h"
+#include "platform/window/WindowKey.h"
 #include "platform/gtk/WindowMenu.h"
 
 class CPaintDevice;
@@ -31,11 +32,10 @@ public:
     // The low four bits of a window-menu command are the system's own; compare the rest.
     static constexpr int kCommandMask = 0xFFF0;
 
-    // The keys a window may act on, whatever the keyboard's layout calls them, and the
-    // modifiers held with them.
-    enum class EKey { kOther, kTab, kEnter, kSpace, kLeft, kRight, kUp, kDown, kN, kQ };
-    static constexpr int kModShift = 1;
-    static constexpr int kModCtrl = 2;
+    // The keys a window may act on, and the modifiers held with them.
+    using EKey = EWindowKey;
+    static constexpr int kModShift = kWindowModShift;
+    static constexpr int kModCtrl = kWindowModCtrl;
 
     // A window made from the program's layout, which outlives it (null: a window that
     // cannot be shown). A window given an owner is its modal child.

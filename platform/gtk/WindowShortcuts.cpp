@@ -6,14 +6,22 @@
 
 namespace {
 
-// A mouse action has no keys to show: a mouse stands in their place.
+// A mouse action has no keys to show: its picture stands in their place, or a mouse.
 GtkWidget* MakeRow(const CShortcutRow& row) {
     if (!row.m_strKeys.empty()) {
         return GTK_WIDGET(g_object_new(GTK_TYPE_SHORTCUTS_SHORTCUT, "visible", TRUE,
                                        "accelerator", row.m_strKeys.c_str(), "title",
                                        row.m_strTitle.c_str(), nullptr));
     }
-    GIcon* pMouse = g_themed_icon_new("input-mouse-symbolic");
+    GIcon* pMouse = nullptr;
+    if (!row.m_strPicture.empty()) {
+        // Drawn at the size and scale the row asks for, so it stays sharp on any screen.
+        GBytes* pBytes = g_bytes_new(row.m_strPicture.data(), row.m_strPicture.size());
+        pMouse = g_bytes_icon_new(pBytes);
+        g_bytes_unref(pBytes);
+    } else {
+        pMouse = g_themed_icon_new("input-mouse-symbolic");
+    }
     GtkWidget* pRow = GTK_WIDGET(g_object_new(
         GTK_TYPE_SHORTCUTS_SHORTCUT, "visible", TRUE, "shortcut-type", GTK_SHORTCUT_GESTURE,
         "icon", pMouse, "title", row.m_strTitle.c_str(), nullptr));
@@ -42,6 +50,8 @@ GtkWidget* CWindowShortcuts::Make(const CShortcutList& list, GtkWindow* pOwner) 
         GTK_WIDGET(g_object_new(GTK_TYPE_SHORTCUTS_WINDOW, "modal", TRUE, "transient-for", pOwner,
                                 "destroy-with-parent", TRUE, nullptr));
     gtk_window_set_title(GTK_WINDOW(pWindow), list.m_strCaption.c_str());
+    // Over the game, where the player's eyes are, not at the screen's corner.
+    gtk_window_set_position(GTK_WINDOW(pWindow), GTK_WIN_POS_CENTER_ON_PARENT);
     // One page: the window shows no page switcher then, and the page's title in its
     // caption.
     GtkWidget* pSection = GTK_WIDGET(g_object_new(

@@ -8,9 +8,11 @@
 
 struct CShortcutRow {
     // Keys in the toolkit's accelerator notation ("<Primary>n", "Left Right"; a space
-    // between alternatives); empty for a mouse action, which is shown with a mouse.
+    // between alternatives, "..." for a run of keys); empty for a mouse action.
     std::string m_strKeys;
     std::string m_strTitle;
+    // A mouse action's picture, an SVG document; without one it is shown with a mouse.
+    std::string m_strPicture;
 };
 
 struct CShortcutGroup {

@@ -434,12 +434,15 @@ class Game:
     its own, with its window, screenshots and closing checks."""
 
     def __init__(self, session, exe, layout, artifacts=None, settings=None, scale=1,
-                 locale="C.UTF-8", scenes=None):
+                 locale="ja_JP.UTF-8", scenes=None):
         self.session = session
         self.layout = layout
         # tolvesk_scenes, which paints the game's screens without a window.
         self.scenes = scenes
+        # LANG and LC_ALL, and LANGUAGE (none when None): the game's texts are Japanese
+        # under ja_JP, English elsewhere.
         self.locale = locale
+        self.language = None
         self.dir = tempfile.mkdtemp(prefix="tolvesk-e2e-")
         self.exe = os.path.join(self.dir, os.path.basename(exe))
         shutil.copy2(exe, self.exe)
@@ -468,6 +471,8 @@ class Game:
                      GTK_THEME="Adwaita", LANG=self.locale, LC_ALL=self.locale)
         env = self.session.game_env(extra)
         env.pop("LANGUAGE", None)
+        if self.language is not None:
+            env["LANGUAGE"] = self.language
         env.pop("NO_AT_BRIDGE", None)
         if not accessible:
             env["NO_AT_BRIDGE"] = "1"
@@ -880,7 +885,7 @@ def main(scenarios, argv=None):
     """Runs one scenario of the table, or lists them all with --list.
 
     The table maps a name to (function, Setting.ini bytes or None, scale), with the
-    locale as a fourth element where it is not C.UTF-8."""
+    locale as a fourth element where it is not ja_JP.UTF-8."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--list", action="store_true", help="print the scenario names")
     parser.add_argument("--game")

@@ -16,8 +16,8 @@ import sys
 import tempfile
 import time
 
-from harness import (EventLog, Picture, _atspi, action_name, app_node, check, find_node, main,
-                     run, text_of, texts, tree_lines, wait_for, walk)
+from harness import (EventLog, Picture, _atspi, action_name, app_node, check, extents,
+                     find_node, main, run, text_of, texts, tree_lines, wait_for, walk)
 
 TITLE_FILL = (0xFF, 0xF0, 0xF0)
 BUTTON_FILL = (0xFA, 0xFA, 0xFA)
@@ -65,6 +65,14 @@ def check_title_screen(game, best):
              "the labels %s (they read %s)" % (expected, labels(game.proc.pid)))
 
 
+def park_pointer():
+    """Moves the pointer to the screen's corner, off any play area: on Wayland the pointer
+    is part of the picture. (xdotool's --sync waits for a move, so one that is already
+    there is not made.)"""
+    if "X=2\nY=2\n" not in run(["xdotool", "getmouselocation", "--shell"]):
+        run(["xdotool", "mousemove", "--sync", "2", "2"])
+
+
 def scene_picture(game, scene):
     """The scene tool's picture of the screen at the window's scale."""
     folder = tempfile.mkdtemp(prefix="tolvesk-scenes-")
@@ -82,8 +90,7 @@ def check_same_picture(game, scene, rect=None, pointer=None):
     the pointer rests (client pixels), weston draws it into the picture: a square around
     it is left out."""
     if pointer is None:
-        # The pointer is moved off the play area.
-        run(["xdotool", "mousemove", "--sync", "2", "2"])
+        park_pointer()
     want = scene_picture(game, scene)
     pic = game.screenshot(scene + "-picture")
     k = game.scale
@@ -345,7 +352,8 @@ def scenario_close_in_pause(game):
         game.shoot(dx, dy)
         time.sleep(0.15)
     wait_for(lambda: result_panel_shown(game), 15, "the result panel")
-    close = find_node(game.proc.pid, "push button", "Close")
+    # The toolkit names its button in the game's language, as it does all its own words.
+    close = find_node(game.proc.pid, "push button", "閉じる")
     check(close is not None, "no close button in the caption")
     took = game.expect_exit(lambda: close.get_action_iface().do_action(0))
     check(took < 1.5, "closing during the result pause took %.2f s" % took)
@@ -484,6 +492,7 @@ def scenario_hidpi(game):
 
 LABEL_INK = (0x0C, 0x00, 0xCC)  # the drawn buttons' text, and the focus mark
 STRING_INK = (0xCC, 0x00, 0x00)  # the bow's string
+BOW_MARK = (0x8C, 0x8C, 0x8C)  # the bow's focus mark
 
 
 def focus_marked(game, pic, name):
@@ -623,23 +632,51 @@ def scenario_keyboard_stop(game):
     game.expect_exit(lambda: game.key("ctrl+q"), settings=SETTINGS)
 
 
-def shortcuts_window(game):
+def scenario_bow_focus(game):
+    """In a game the mouse started the bow carries no mark; once a key has been used, the
+    bow, focused, carries a dotted grey frame under its string, exactly as the scene tool
+    paints it. Tab takes the mark to Stop, Shift+Tab brings it back, and an arrow key's
+    pull keeps it."""
+    game.start()
+    start_game(game)
+    bow_x, bow_y = game.bow()
+    around_bow = (bow_x - 45, bow_y - 50, bow_x + 90, bow_y + 50)
+    check_same_picture(game, "play-rest", around_bow)
+    game.focus()
+    game.key("Tab")
+    wait_for(lambda: focus_marked(game, game.screenshot("stop-marked"), "stop"), 5,
+             "the focus mark on Stop")
+    check_same_picture(game, "play-rest", around_bow)
+    game.key("shift+Tab")
+    wait_for(lambda: not focus_marked(game, game.screenshot("bow-marked"), "stop"), 5,
+             "the focus mark to leave Stop")
+    check_same_picture(game, "play-focus", around_bow)
+    key_pull(game, 40, 20)
+    wait_for(lambda: string_reaches(game, bow_x + 40, bow_y + 20), 3, "the keys' pull")
+    pic = game.screenshot("bow-pulled")
+    left, top = bow_x - 19, bow_y - 29  # the mark's corner: 4 pixels beyond the bow's body
+    check(pic.at(*game.screen(left, top)) == BOW_MARK and
+          pic.at(*game.screen(left + 2, top)) == BOW_MARK, "the bow's mark went with the pull")
+    game.escape()
+
+
+def shortcuts_window(game, caption="操作方法"):
     """The window that shows the list of controls, while it is shown."""
-    return game.window_named("操作方法")
+    return game.window_named(caption)
 
 
-def open_controls(game, key, what):
+def open_controls(game, key, what, caption="操作方法"):
     """The key to the game window opens the list of controls; gives its window."""
     game.focus()
     game.key(key)
-    return wait_for(lambda: shortcuts_window(game), 5, what)
+    return wait_for(lambda: shortcuts_window(game, caption), 5, what)
 
 
-def close_controls(game, box, what):
+def close_controls(game, box, what, caption="操作方法"):
     """Escape to the list of controls closes it."""
     game.focus(box)
     game.key("Escape")
-    wait_for(lambda: not shortcuts_window(game), 5, what)
+    wait_for(lambda: not shortcuts_window(game, caption), 5, what)
 
 
 def scenario_shortcuts(game):
@@ -652,7 +689,8 @@ def scenario_shortcuts(game):
         game.shoot(dx, dy)
         time.sleep(0.15)
     box = open_controls(game, "F1", "the list of controls")
-    for title in ("操作方法", "弦を引いて狙う", "ゲームを始める", "弓を押して弦を引き、離して矢を放つ"):
+    for title in ("操作方法", "弦を引いて狙う", "ゲームを始める", "弓からドラッグして弦を引く",
+                  "離して矢を放つ"):
         wait_for(lambda: title in texts(game.proc.pid, "label"), 5, "the row %r" % title)
     modal = _atspi().StateType.MODAL
     check(any(n.get_name() == "操作方法" and n.get_state_set().contains(modal)
@@ -671,6 +709,45 @@ def scenario_shortcuts(game):
     box = open_controls(game, "ctrl+question", "the list of controls from Ctrl+?")
     close_controls(game, box, "the list of controls to close again")
     game.escape()
+
+
+def controls_size(game, caption):
+    """The list of controls' width and height as the player sees it: its caption bar and
+    its page together, without the frame or shadow a desktop adds around them."""
+    for window in walk(app_node(game.proc.pid)):
+        if window.get_role_name() == "frame" and window.get_name() == caption:
+            parts = [extents(window.get_child_at_index(i))
+                     for i in range(window.get_child_count())]
+            parts = [(x, y, x + w, y + h) for x, y, w, h in parts if w > 1 and h > 1]
+            if parts:
+                return (max(p[2] for p in parts) - min(p[0] for p in parts),
+                        max(p[3] for p in parts) - min(p[1] for p in parts))
+    return None
+
+
+HELD_BLUE = (0x35, 0x84, 0xE4)  # the held mouse button in the list's pictures
+
+
+def scenario_controls_size(game):
+    """In both languages the list of controls fits within 1,000 x 700 pixels, so it shows
+    whole on a 1,024 x 768 screen, and its mouse actions are drawn: the held button in
+    blue."""
+    park_pointer()
+    for locale, caption in (("ja_JP.UTF-8", "操作方法"), ("en_US.UTF-8", "Controls")):
+        game.locale = locale
+        game.start()
+        box = open_controls(game, "F1", "the list of controls under " + locale, caption)
+        width, height = wait_for(lambda: controls_size(game, caption), 5,
+                                 "the list's size under " + locale)
+        print("list of controls under %s: %d x %d" % (locale, width, height))
+        check(width <= 1000 and height <= 700, "the list of controls under %s is %d x %d, more "
+              "than 1000 x 700" % (locale, width, height))
+        pic = game.screenshot("controls-" + locale)
+        held = sum(1 for y in range(0, pic.height, 2) for x in range(0, pic.width, 2)
+                   if pic.at(x, y) == HELD_BLUE)
+        check(held > 10, "no mouse picture with a held button in the list under " + locale)
+        close_controls(game, box, "the list to close under " + locale, caption)
+        game.escape()
 
 
 # ---- text sizes
@@ -696,8 +773,9 @@ def check_labels_inside(game, pic):
 def scenario_large_text(game):
     """At the desktop's larger text sizes, in both languages, every label's ink lies inside
     its frame with a pixel to spare; so does the best score's at the normal size."""
-    for text_scale, locale in ((1.25, "C.UTF-8"), (1.25, "en_US.UTF-8"), (1.5, "C.UTF-8"),
-                               (1.5, "en_US.UTF-8"), (1, "C.UTF-8"), (1, "en_US.UTF-8")):
+    for text_scale, locale in ((1.25, "ja_JP.UTF-8"), (1.25, "en_US.UTF-8"),
+                               (1.5, "ja_JP.UTF-8"), (1.5, "en_US.UTF-8"), (1, "ja_JP.UTF-8"),
+                               (1, "en_US.UTF-8")):
         game.text_scale, game.locale = text_scale, locale
         game.start()
         wait_for(lambda: len(texts(game.proc.pid, "label")) >= 3
@@ -781,6 +859,54 @@ def scenario_english(game):
     game.escape()
 
 
+# ---- the language shown
+
+JAPANESE_LABELS = {"ハイスコア：150", "残り:5 本です。", "スコア:0 点"}
+ENGLISH_LABELS = {"High score: 150", "Arrows: 5 left", "Score: 0 pts"}
+# (LANG and LC_ALL, LANGUAGE or None, whether the texts are Japanese)
+LANGUAGE_CASES = [
+    ("C", None, False),
+    ("C", "ja", False),  # the C locale reads no list of languages, as gettext does
+    ("C.UTF-8", None, False),
+    ("de_DE.UTF-8", None, False),
+    ("de_DE.UTF-8", "de:fr", False),
+    ("de_DE.UTF-8", "de:ja", True),
+    ("ja_JP.UTF-8", None, True),
+    ("ja_JP.UTF-8", "en:ja", False),
+]
+
+
+def scenario_languages(game):
+    """The labels and the caption's menu button read Japanese where the player's languages
+    name Japanese before English, and English everywhere else; under the C locale the
+    version box reads English too."""
+    park_pointer()
+    for locale, language, japanese in LANGUAGE_CASES:
+        game.locale, game.language = locale, language
+        what = "%s with LANGUAGE %s" % (locale, language)
+        game.start()
+        expected = JAPANESE_LABELS if japanese else ENGLISH_LABELS
+        wait_for(lambda: set(texts(game.proc.pid, "label")) >= expected, 5,
+                 "the labels %s under %s (they read %s)"
+                 % (sorted(expected), what, sorted(texts(game.proc.pid, "label"))))
+        menu = "ウィンドウ メニュー" if japanese else "Window Menu"
+        check(find_node(game.proc.pid, "push button", menu) is not None,
+              "no %r button in the caption under %s" % (menu, what))
+        if locale == "C" and language is None:
+            game.screenshot("labels-C")
+            game.key("alt+space")
+            wait_for(lambda: find_node(game.proc.pid, "menu item", "About Tolvesk..."), 5,
+                     "the window menu's English version entry under C")
+            game.key("a")
+            box = wait_for(lambda: game.window_named("About Tolvesk"), 5,
+                           "the version box called About Tolvesk under C")
+            game.screenshot("version-box-C")
+            game.focus(box)
+            game.key("Escape")
+            wait_for(lambda: not game.window_named("About Tolvesk"), 5, "the version box to close")
+        game.escape()
+
+
 # Every scenario runs on both desktops (--desktop x11 or wayland). On Wayland the checks
 # of X window properties (the window's class and its icon list) are left out, and the
 # hidpi scenario's weston has an output of scale 2.
@@ -798,9 +924,12 @@ SCENARIOS = {
     "hidpi": (scenario_hidpi, SETTINGS, 2),
     "drawn-items": (scenario_drawn_items, SETTINGS, 1),
     "english": (scenario_english, ENGLISH_SETTINGS, 1, "en_US.UTF-8"),
+    "languages": (scenario_languages, ENGLISH_SETTINGS, 1),
     "keyboard-round": (scenario_keyboard_round, SETTINGS, 1),
     "keyboard-stop": (scenario_keyboard_stop, SETTINGS, 1),
+    "bow-focus": (scenario_bow_focus, SETTINGS, 1),
     "shortcuts": (scenario_shortcuts, SETTINGS, 1),
+    "controls-size": (scenario_controls_size, SETTINGS, 1),
     "large-text": (scenario_large_text, SETTINGS, 1),
 }
 

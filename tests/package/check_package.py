@@ -49,8 +49,9 @@ def build_package(build_dir, out_dir, version):
 
 def check_control(deb):
     depends = call(["dpkg-deb", "-f", deb, "Depends"])[1]
-    # The fonts by hand; the rest from the program's own libraries, the C++ runtime among them.
-    for package in ("fonts-ipafont-gothic", "libgtk-3-0", "libpango-1.0-0", "libstdc++6", "libc6"):
+    # The fonts and the pictures' SVG loader by hand; the rest from the program's own
+    # libraries, the C++ runtime among them.
+    for package in ("fonts-ipafont-gothic", "librsvg2-common", "libgtk-3-0", "libpango-1.0-0", "libstdc++6", "libc6"):
         check(re.search(r"(^|, )%s( |,|$)" % re.escape(package), depends.strip()),
               "Depends lacks %s: %s" % (package, depends))
     rc, out = call(["lintian", "--fail-on", "error", "--display-info", "--pedantic", deb])
