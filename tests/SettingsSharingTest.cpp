@@ -149,7 +149,9 @@ TEST(SettingsSharing, SharedDirectoriesKeepTheirSharing) {
         ASSERT_EQ(chmod(strPath.c_str(), c.fileMode), 0);
         const std::string strDataB = dir.File("data-b");
 
-        EXPECT_EQ(PlayAs(kPlayerB, strPath, strDataB, 200).first, "100");
+        // A file B may not replace is no news, as a read-only one is not.
+        EXPECT_EQ(PlayAs(kPlayerB, strPath, strDataB, 200),
+                  std::make_pair(std::string("100"), std::string()));
         struct stat st;
         ASSERT_EQ(stat(strPath.c_str(), &st), 0);
         EXPECT_EQ(st.st_gid, c.fileGroup);
