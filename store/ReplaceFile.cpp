@@ -291,10 +291,10 @@ void SyncDirectory(const std::string& strDir) {
         fsync(dir.Get());
 }
 
-// A new file beside strTarget, written and flushed, then renamed over the old one
-// (fdOld, locked) or, without one, linked where nothing is yet (EEXIST otherwise). A new
-// file's mode is the umask's, as the kernel applies it; a replace starts private and then
-// takes the old file's sharing. ENOENT: another save's sweep took the new file.
+// A new file beside strTarget, written and flushed, then renamed over the old one (fdOld,
+// locked) or, without one, to where nothing is yet (EEXIST otherwise). A new file's mode
+// is the umask's, as the kernel applies it; a replace starts private and then takes the
+// old file's sharing. ENOENT: another save's sweep took the new file.
 int Replace(const std::string& strTarget, std::string_view bytes, int fdOld,
             const struct stat* pOld) {
     const std::string strDir = DirectoryOf(strTarget);
@@ -316,12 +316,20 @@ int Replace(const std::string& strTarget, std::string_view bytes, int fdOld,
         nResult = KeepSharing(temp.Get(), fdOld, *pOld);
     if (nResult == 0 && (!WriteAll(temp.Get(), bytes) || fsync(temp.Get()) != 0))
         nResult = errno;
-    if (nResult == 0 && (pOld ? rename(strTemp.c_str(), strTarget.c_str())
-                              : link(strTemp.c_str(), strTarget.c_str())) != 0)
-        nResult = errno;
+    // A new file takes its name only where nothing has it yet; where a rename cannot
+    // refuse to replace (NFS), a link does that.
+    const char* pszTemp = strTemp.c_str();
+    if (nResult == 0 && pOld)
+        nResult = rename(pszTemp, strTarget.c_str()) == 0 ? 0 : errno;
+    else if (nResult == 0)
+        nResult = renameat2(AT_FDCWD, pszTemp, AT_FDCWD, strTarget.c_str(), RENAME_NOREPLACE) == 0
+                      ? 0
+                      : errno;
+    if (nResult == EINVAL && !pOld)
+        nResult = link(pszTemp, strTarget.c_str()) == 0 ? 0 : errno;
     // The temporary name goes, unless it was renamed away or is no longer our file.
-    if ((nResult != 0 || !pOld) && IsStillThere(temp.Get(), strTemp))
-        unlink(strTemp.c_str());
+    if (IsStillThere(temp.Get(), strTemp))
+        unlink(pszTemp);
     temp.Reset(-1);
     if (nResult == 0)
         SyncDirectory(strDir);

@@ -112,6 +112,20 @@ TEST(SettingsFault, KilledSavesNeverTearTheFile) {
     EXPECT_EQ(OtherNames(dir.Path(), "Setting.ini"), "") << "temporary files left behind";
 }
 
+// A new file takes its name by a rename that refuses to replace; where the file system
+// cannot rename so (NFS), by a link, and no temporary name stays behind.
+TEST(SettingsFault, ANewFileIsMadeWhereARenameCannotRefuse) {
+    CTempDir dir;
+    const std::string strPath = dir.File("Setting.ini");
+    const CScopedEnv data("XDG_DATA_HOME", dir.File("data"));
+    CProbe game(Fault("renameat2", strPath, "EINVAL"));
+    EXPECT_EQ(game.Play(strPath, 300), "0 300");
+    EXPECT_EQ(game.Finish(), "");
+    EXPECT_EQ(ReadWholeFile(strPath),
+              "[Score]\nScore1=300\nScore2=0\nScore3=0\nScore4=0\nScore5=0\n");
+    EXPECT_EQ(OtherNames(dir.Path(), "Setting.ini"), "");
+}
+
 // A replace that fails before its rename (a full disk, a flush or a rename refused) leaves
 // the file and no temporary file, and the game keeps its best in the player's file and
 // says why. The full disk is a small tmpfs of our own where we may mount one.

@@ -1,8 +1,8 @@
 /* Preloaded into a store probe: makes one chosen call on one chosen file fail with a
  * chosen errno, or wait until the test lets it go on. Set by the environment:
- *   TOLVESK_FAULT_CALL    write, fsync, flock or rename
+ *   TOLVESK_FAULT_CALL    write, fsync, flock, rename or renameat2
  *   TOLVESK_FAULT_PATH    the call acts when its file's path contains this
- *   TOLVESK_FAULT_ACTION  an errno name (ENOSPC, EIO, EPERM) or "pause"
+ *   TOLVESK_FAULT_ACTION  an errno name (ENOSPC, EIO, EPERM, EINVAL) or "pause"
  *   TOLVESK_FAULT_MARK    for "pause": made when the call stops, and the call goes on once
  *                         the test removes it
  * The fault strikes once: the first matching call. */
@@ -37,7 +37,10 @@ static int Strikes(const char* pszCall, const char* pszPath) {
     s_bStruck = 1;
     if (strcmp(pszAction, "pause") == 0)
         return 1;
-    errno = strcmp(pszAction, "ENOSPC") == 0 ? ENOSPC : strcmp(pszAction, "EPERM") == 0 ? EPERM : EIO;
+    errno = strcmp(pszAction, "ENOSPC") == 0   ? ENOSPC
+            : strcmp(pszAction, "EPERM") == 0  ? EPERM
+            : strcmp(pszAction, "EINVAL") == 0 ? EINVAL
+                                               : EIO;
     return -1;
 }
 
@@ -93,4 +96,13 @@ int rename(const char* pszFrom, const char* pszTo) {
     if (nFault)
         Pause();
     return NEXT(rename)(pszFrom, pszTo);
+}
+
+int renameat2(int fdFrom, const char* pszFrom, int fdTo, const char* pszTo, unsigned int nFlags) {
+    const int nFault = Strikes("renameat2", pszTo);
+    if (nFault < 0)
+        return -1;
+    if (nFault)
+        Pause();
+    return NEXT(renameat2)(fdFrom, pszFrom, fdTo, pszTo, nFlags);
 }
