@@ -149,7 +149,7 @@ int CHighScores::Save() {
     int nResult = !bInstalled && nBeside == 0 ? SaveTo(kBeside, strPrimary, "", anMine) : -1;
     if (nResult != 0) {
         const std::string strWhy =
-            bInstalled ? "an installed game keeps them in the player's own file"
+            bInstalled ? "an installed game never writes into its install"
                        : strPrimary + (nBeside ? " cannot be replaced (" : " did not take them (") +
                              CReplaceFile::Describe(nBeside ? nBeside : nResult) + ")";
         std::string strNote;

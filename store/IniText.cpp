@@ -1,5 +1,6 @@
 #include "store/IniText.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -34,16 +35,9 @@ unsigned char Byte(char c) {
 }
 
 bool SameName(std::string_view a, std::string_view b) {
-    const auto lower = [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    };
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 // The length of the UTF-8 form that starts at text[i]; 0 where none does.

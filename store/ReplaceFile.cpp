@@ -208,14 +208,8 @@ struct SAclEntry {
 constexpr const char* kAclName = "system.posix_acl_access";
 constexpr uint32_t kAclVersion = 2;
 constexpr uint32_t kNoId = UINT32_MAX;
-enum : uint16_t {
-    kUserObj = 0x01,
-    kUser = 0x02,
-    kGroupObj = 0x04,
-    kGroup = 0x08,
-    kMask = 0x10,
-    kOther = 0x20
-};
+constexpr uint16_t kUserObj = 0x01, kUser = 0x02, kGroupObj = 0x04, kGroup = 0x08, kMask = 0x10;
+constexpr uint16_t kOther = 0x20;
 
 // The old file's list: its ACL where it has one, else its mode in that form.
 std::vector<SAclEntry> AccessList(int fd, mode_t mode) {
