@@ -7,6 +7,7 @@
 
 #include "store/ProfileFile.h"
 #include "store/ReplaceFile.h"
+#include "store/SettingsPlace.h"
 
 namespace {
 
