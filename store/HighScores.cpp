@@ -49,8 +49,7 @@ void CHighScores::SetSettingsPath(const std::string& strPath, bool bInstalled) {
     m_strSettingsPath = strPath;
     m_bTestInstalled = bInstalled;
     m_bBaseKnown = false;
-    for (SFileScores& file : m_aFile)
-        file = SFileScores();
+    m_Files.clear();
 }
 
 void CHighScores::Tell(const std::string& strLine) {
@@ -60,18 +59,19 @@ void CHighScores::Tell(const std::string& strLine) {
     std::fprintf(stderr, "tolvesk: %s\n", strLine.c_str());
 }
 
-void CHighScores::Remember(EFile eFile, const CIniText& text) {
+void CHighScores::Remember(const std::string& strPath, const CIniText& text) {
+    SFileScores& file = m_Files[strPath];
     for (int nSlot = 0; nSlot < kSlots; ++nSlot) {
         const std::string strValue = text.Read(kSection, KeyOf(nSlot));
-        m_aFile[eFile].abHas[nSlot] = !strValue.empty();
-        m_aFile[eFile].anScore[nSlot] = ParseScore(strValue);
+        file.abHas[nSlot] = !strValue.empty();
+        file.anScore[nSlot] = ParseScore(strValue);
     }
 }
 
 int32_t CHighScores::Best(int nSlot, int32_t nNone) const {
     int32_t nBest = nNone;
     bool bAny = false;
-    for (const SFileScores& file : m_aFile) {
+    for (const auto& [strPath, file] : m_Files) {
         if (file.abHas[nSlot])
             nBest = bAny ? std::max(nBest, file.anScore[nSlot]) : file.anScore[nSlot];
         bAny = bAny || file.abHas[nSlot];
@@ -83,29 +83,34 @@ int CHighScores::Load() {
     std::lock_guard<std::mutex> hold(m_mx);
     const std::string strPrimary =
         m_strSettingsPath.empty() ? GetSettingsPath() : m_strSettingsPath;
-    const std::string strUser = GetUserSettingsPath();
-    CProfileFile file;
-    file.m_strPath = strPrimary;
-    CIniText text;
-    const int nRead = file.ReadText(text);
-    if (nRead == CReplaceFile::kNotRegular || nRead == CReplaceFile::kTooLarge ||
-        nRead == CReplaceFile::kForeignLink)
-        Tell(strPrimary + " is " + CReplaceFile::Describe(nRead) + "; it is left as it is and " +
-             (strUser.empty() ? "without a home directory the scores cannot be saved"
-                              : "the scores are saved in " + strUser));
-    Remember(kBeside, text);
-    file.m_strPath = strUser;
-    text = CIniText();
-    if (!strUser.empty() && strUser != strPrimary)
-        file.ReadText(text);
-    Remember(kPlayer, text);
+    // Every file a save may have gone to counts.
+    std::vector<std::string> astrFiles = GetUserSettingsPaths();
+    astrFiles.insert(astrFiles.begin(), strPrimary);
+    m_Files.clear();
+    for (const std::string& strPath : astrFiles) {
+        if (m_Files.count(strPath))
+            continue;
+        CProfileFile file;
+        file.m_strPath = strPath;
+        CIniText text;
+        const int nRead = file.ReadText(text);
+        if (strPath == strPrimary &&
+            (nRead == CReplaceFile::kNotRegular || nRead == CReplaceFile::kTooLarge ||
+             nRead == CReplaceFile::kForeignLink)) {
+            const std::string strUser = GetUserSettingsPath();
+            Tell(strPath + " is " + CReplaceFile::Describe(nRead) + "; it is left as it is and " +
+                 (strUser.empty() ? "the scores cannot be saved"
+                                  : "the scores are saved in " + strUser));
+        }
+        Remember(strPath, text);
+    }
     for (int nSlot = 0; nSlot < kSlots; ++nSlot)
         m_anScore[nSlot] = Best(nSlot, 0);
     m_bBaseKnown = true;
     return 1;
 }
 
-int CHighScores::SaveTo(EFile eFile, const std::string& strPath, const std::string& strSeed,
+int CHighScores::SaveTo(const std::string& strPath, const std::string& strSeed,
                         const int32_t* pnMine) {
     CProfileFile file;
     file.m_strPath = strPath;
@@ -116,7 +121,7 @@ int CHighScores::SaveTo(EFile eFile, const std::string& strPath, const std::stri
         for (int nSlot = 0; nSlot < kSlots; ++nSlot) {
             const std::string strNow = text.Read(kSection, KeyOf(nSlot));
             const int32_t nNow = ParseScore(strNow);
-            const int32_t nBase = m_aFile[eFile].anScore[nSlot];
+            const int32_t nBase = m_Files[strPath].anScore[nSlot];
             // What the file holds stays where we did not change the score since we read
             // it; where another game changed it too, the higher one stays.
             const bool bFileHasIt = m_bBaseKnown && !strNow.empty();
@@ -132,7 +137,7 @@ int CHighScores::SaveTo(EFile eFile, const std::string& strPath, const std::stri
         }
     });
     if (nResult == 0)
-        m_aFile[eFile] = saved;
+        m_Files[strPath] = saved;
     return nResult;
 }
 
@@ -147,7 +152,7 @@ int CHighScores::Save() {
     // Beside the program where we may replace the file; else, or where that save fails, in
     // the player's own file. A file we may not replace is an install's usual case, no news.
     const int nBeside = bInstalled ? 0 : CReplaceFile::CanReplace(strPrimary);
-    int nResult = !bInstalled && nBeside == 0 ? SaveTo(kBeside, strPrimary, "", anMine) : -1;
+    int nResult = !bInstalled && nBeside == 0 ? SaveTo(strPrimary, "", anMine) : -1;
     if (nResult != 0) {
         const std::string strWhy =
             bInstalled ? "an installed game never writes into its install"
@@ -155,11 +160,11 @@ int CHighScores::Save() {
                              CReplaceFile::Describe(nBeside ? nBeside : nResult) + ")";
         std::string strNote;
         const std::string strUser = GetUserSettingsPath(true, &strNote);
-        if (!strNote.empty())
+        if (!strNote.empty() && !strUser.empty())
             Tell(strNote);
         if (strUser.empty()) {
             Tell("cannot save the scores: " + strWhy +
-                 ", and there is no home directory for the player's own file");
+                 ", and the player's own file has no place: " + strNote);
             return 1;
         }
         if (!bInstalled && nBeside == 0)
@@ -171,9 +176,9 @@ int CHighScores::Save() {
         struct stat st;
         if (stat(strUser.c_str(), &st) != 0 && CReplaceFile::Read(strPrimary, strSeed) != 0)
             strSeed.clear();
-        nResult = SaveTo(kPlayer, strUser, strSeed, anMine);
+        nResult = SaveTo(strUser, strSeed, anMine);
         if (nResult == CReplaceFile::kWouldBeTooLarge && !strSeed.empty())
-            nResult = SaveTo(kPlayer, strUser, "", anMine);
+            nResult = SaveTo(strUser, "", anMine);
         if (nResult != 0)
             Tell("cannot save the scores to " + strUser + ": " + CReplaceFile::Describe(nResult));
     }

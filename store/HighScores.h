@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <string>
 
@@ -36,7 +37,6 @@ public:
     void SetSettingsPath(const std::string& strPath, bool bInstalled = false);
 
 private:
-    enum EFile { kBeside, kPlayer, kFiles };
     // What one file held when it was last loaded or saved.
     struct SFileScores {
         int32_t anScore[kSlots] = {};
@@ -44,17 +44,16 @@ private:
     };
 
     CHighScores() = default;
-    void Remember(EFile eFile, const CIniText& text);
-    // The higher of the files' scores for the slot; nNone where neither has one.
+    void Remember(const std::string& strPath, const CIniText& text);
+    // The highest of the files' scores for the slot; nNone where none has one.
     int32_t Best(int nSlot, int32_t nNone) const;
-    int SaveTo(EFile eFile, const std::string& strPath, const std::string& strSeed,
-               const int32_t* pnMine);
+    int SaveTo(const std::string& strPath, const std::string& strSeed, const int32_t* pnMine);
     // Writes the line on standard error, unless it was the last one written.
     void Tell(const std::string& strLine);
 
     CSharedWord<int32_t> m_anScore[kSlots];
     std::mutex m_mx; // orders loads and saves; guards everything below
-    SFileScores m_aFile[kFiles];
+    std::map<std::string, SFileScores> m_Files;
     bool m_bBaseKnown = false;
     std::string m_strSettingsPath;
     bool m_bTestInstalled = false;

@@ -67,26 +67,37 @@ std::string GetSettingsPath() {
     return GetModuleDirectory() + (kFileName + 1);
 }
 
-std::string GetUserSettingsPath(bool bMake, std::string* pNote) {
-    const std::string strHome = HomeDirectory();
-    const std::string strFallback =
-        strHome.empty() ? std::string() : strHome + "/.local/share" + kAppDir;
+std::vector<std::string> GetUserSettingsPaths() {
+    std::vector<std::string> astrPaths;
     const char* pszData = std::getenv("XDG_DATA_HOME");
-    if (pszData && pszData[0] == '/') {
-        const std::string strDir = pszData + std::string(kAppDir);
+    if (pszData && pszData[0] == '/')
+        astrPaths.push_back(pszData + std::string(kAppDir) + kFileName);
+    const std::string strHome = HomeDirectory();
+    if (!strHome.empty())
+        astrPaths.push_back(strHome + "/.local/share" + kAppDir + kFileName);
+    return astrPaths;
+}
+
+std::string GetUserSettingsPath(bool bMake, std::string* pNote) {
+    std::string strNote;
+    const auto note = [&](const std::string& str) {
+        strNote += (strNote.empty() ? "" : "; ") + str;
+    };
+    for (const std::string& strPath : GetUserSettingsPaths()) {
+        const std::string strDir = strPath.substr(0, strPath.rfind('/'));
         const int nWhy = UsableDirectory(strDir, bMake);
-        if (nWhy == 0)
-            return strDir + kFileName;
-        if (pNote)
-            *pNote =
-                strDir + " (from XDG_DATA_HOME) cannot be used: " + std::strerror(nWhy) +
-                (strFallback.empty() ? "" : "; the player's file is " + strFallback + kFileName);
+        if (nWhy == 0) {
+            if (pNote && !strNote.empty())
+                *pNote = strNote + "; the player's file is " + strPath;
+            return strPath;
+        }
+        note(strDir + " cannot be used (" + std::strerror(nWhy) + ")");
     }
-    if (strFallback.empty())
-        return std::string();
-    if (bMake)
-        UsableDirectory(strFallback, true); // where this fails, the save says why
-    return strFallback + kFileName;
+    if (HomeDirectory().empty())
+        note("there is no home directory");
+    if (pNote)
+        *pNote = strNote;
+    return std::string();
 }
 
 bool IsInstalledPlace(const std::string& strModuleDir, const std::string& strBuildDir,

@@ -3,15 +3,17 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The running executable's directory, ending with "/"; empty when it cannot be found,
 // which makes the settings file relative to the working directory.
 std::string GetModuleDirectory();
 // GetModuleDirectory() followed by "Setting.ini".
 std::string GetSettingsPath();
-// The player's own settings file, in the first data directory that can take it, which
-// bMake makes; pNote, where given, says why $XDG_DATA_HOME was passed over. Empty without
-// a usable one.
+// Every file that may be the player's own: under $XDG_DATA_HOME, and under ~/.local/share.
+std::vector<std::string> GetUserSettingsPaths();
+// The player's own file: the first of those whose directory can take it (bMake makes it).
+// pNote, where given, says why one was passed over, or why there is none.
 std::string GetUserSettingsPath(bool bMake = false, std::string* pNote = nullptr);
 // Whether a program in strModuleDir is an installed one: built for a system prefix (/usr,
 // /usr/local, /opt/...), not running from its build tree strBuildDir, and in the

@@ -295,7 +295,7 @@ TEST(HighScoresPlace, PlayerDataDirectory) {
 }
 
 // An unusable $XDG_DATA_HOME loses nothing: the save goes to ~/.local/share, standard
-// error says so, and the next start shows the best.
+// error says so, and the next starts show the best, also once XDG_DATA_HOME is usable.
 TEST_F(HighScoresTest, AnUnusableDataHomeFallsBackToTheHomeDirectory) {
     const std::string strFile = m_Dir.File("not-a-directory");
     WriteWholeFile(strFile, "");
@@ -305,14 +305,18 @@ TEST_F(HighScoresTest, AnUnusableDataHomeFallsBackToTheHomeDirectory) {
     CProbe game(astrEnv);
     EXPECT_EQ(game.Play(m_strPath, 700, true), "0 700");
     const std::string strErr = game.Finish();
-    EXPECT_NE(
-        strErr.find(strFile + "/tolvesk (from XDG_DATA_HOME) cannot be used: Not a directory"),
-        std::string::npos)
+    EXPECT_NE(strErr.find(strFile +
+                          "/tolvesk cannot be used (Not a directory); the player's file is " +
+                          strHomeFile),
+              std::string::npos)
         << strErr;
-    EXPECT_NE(strErr.find(strHomeFile), std::string::npos) << strErr;
     EXPECT_NE(ReadWholeFile(strHomeFile).find("Score1=700\n"), std::string::npos);
     CProbe next(astrEnv);
     EXPECT_EQ(next.Start(m_strPath, true), "700");
+    // Once XDG_DATA_HOME can be used again, the best kept under ~/.local/share still shows.
+    unlink(strFile.c_str());
+    CProbe later(astrEnv);
+    EXPECT_EQ(later.Start(m_strPath, true), "700");
 }
 
 // Without a home directory and with a file beside the program we may not replace, the
@@ -339,8 +343,8 @@ TEST_F(HighScoresTest, WithoutAHomeTheMessageSaysWhy) {
     EXPECT_EQ(strFailure, "");
     EXPECT_EQ(ReadWholeFile(strErrFile),
               "tolvesk: cannot save the scores: " + strPrimary +
-                  " cannot be replaced (Permission denied), and there is no home directory for the "
-                  "player's own file\n");
+                  " cannot be replaced (Permission denied), and the player's own file has no "
+                  "place: there is no home directory\n");
 }
 
 // Wherever a save had to go, the next start shows that best, and a later save never
