@@ -152,7 +152,8 @@ TEST(SettingsFault, AFailedReplaceKeepsTheFileAndTheBest) {
             !c.pszCall && geteuid() == 0 &&
             mount("tolvesk-test", strDisk.c_str(), "tmpfs", 0, "size=256k,mode=0777") == 0;
         WriteWholeFile(strPath, strOld);
-        std::vector<std::string> astrEnv = {"XDG_DATA_HOME=" + dir.File("data")};
+        const CScopedEnv data("XDG_DATA_HOME", dir.File("data"));
+        std::vector<std::string> astrFault;
         if (bMounted) {
             // Leave less room than the new file needs.
             struct statvfs fs;
@@ -161,11 +162,9 @@ TEST(SettingsFault, AFailedReplaceKeepsTheFileAndTheBest) {
                            std::string(fs.f_bavail * fs.f_frsize - 8 * 1024, 'f'));
         } else {
             const std::string strMatch = c.pszCall ? strDisk + "/" : strDisk + "/.Setting.ini";
-            for (const std::string& str :
-                 Fault(c.pszCall ? c.pszCall : "write", strMatch, c.pszAction))
-                astrEnv.push_back(str);
+            astrFault = Fault(c.pszCall ? c.pszCall : "write", strMatch, c.pszAction);
         }
-        CProbe game(astrEnv);
+        CProbe game(astrFault);
         EXPECT_EQ(game.Play(strPath, 300), "100 300");
         const std::string strErr = game.Finish();
         EXPECT_EQ(ReadWholeFile(strPath), strOld);
