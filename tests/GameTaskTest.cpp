@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "app/PlayLayout.h"
-#include "field/PlayField.h"
 #include "res/Resources.h"
+#include "field/PlayField.h"
 #include "store/HighScores.h"
 #include "task/GameTask.h"
 #include "tests/TestSupport.h"

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "app/PlayLayout.h"
-#include "field/PlayField.h"
 #include "res/Resources.h"
+#include "field/PlayField.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ TEST_F(PlayFieldDescribeTest, BoardWithoutCaptionsNamesItsOwnButtons) {
     field.m_rcExit = m_rcExit;
     field.m_rcStop = m_rcStop;
     EXPECT_EQ(field.Describe(""), (CDrawnItems{{EKind::kButton, "Start", m_rcStart},
-                                               {EKind::kButton, "Exit", m_rcExit}}));
+                                                {EKind::kButton, "Exit", m_rcExit}}));
     field.m_nMode = CScreenBase::kModePlay;
     EXPECT_EQ(field.Describe(""), (CDrawnItems{{EKind::kButton, "Stop", m_rcStop}}));
 }

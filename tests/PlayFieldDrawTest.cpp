@@ -186,7 +186,8 @@ TEST_F(CScreenTest, FocusMarkIsDottedInsideTheFocusedButtonOnceShown) {
         EXPECT_EQ(probe::Pixel(m_dc, rcMark.left + 1, rcMark.top), kButtonFace);
         EXPECT_EQ(probe::Pixel(m_dc, rcMark.left + 2, rcMark.top), 0xCC000Cu);
         if (!RectIsEmpty(c.rcUnmarked)) {
-            EXPECT_EQ(probe::Pixel(m_dc, c.rcUnmarked.left + 4, c.rcUnmarked.top + 4), kButtonFace);
+            EXPECT_EQ(probe::Pixel(m_dc, c.rcUnmarked.left + 4, c.rcUnmarked.top + 4),
+                      kButtonFace);
         }
     }
 }

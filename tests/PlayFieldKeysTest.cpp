@@ -52,10 +52,11 @@ TEST_F(PlayFieldKeysTest, TabRunsRoundTheShownScreensButtons) {
             EXPECT_EQ(field.GetFocus(), eExpected);
         }
         // The other screen's focus stayed where it was.
-        field.m_nMode =
-            c.nMode == CScreenBase::kModeTitle ? CScreenBase::kModePlay : CScreenBase::kModeTitle;
-        EXPECT_EQ(field.GetFocus(),
-                  c.nMode == CScreenBase::kModeTitle ? EButton::kNone : EButton::kStart);
+        field.m_nMode = c.nMode == CScreenBase::kModeTitle ? CScreenBase::kModePlay
+                                                           : CScreenBase::kModeTitle;
+        EXPECT_EQ(field.GetFocus(), c.nMode == CScreenBase::kModeTitle
+                                        ? EButton::kNone
+                                        : EButton::kStart);
     }
 }
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/PlayLayout.h"
-#include "field/PlayField.h"
 #include "res/Resources.h"
+#include "field/PlayField.h"
 
 namespace {
 

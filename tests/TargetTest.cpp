@@ -3,8 +3,8 @@
 #include <climits>
 
 #include "app/PlayLayout.h"
-#include "game/Target.h"
 #include "res/Resources.h"
+#include "game/Target.h"
 
 namespace {
 

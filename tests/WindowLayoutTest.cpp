@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "app/PlayLayout.h"
-#include "field/PlayField.h"
-#include "platform/WindowTemplate.h"
 #include "res/Resources.h"
 #include "res/Strings.h"
+#include "field/PlayField.h"
+#include "platform/WindowTemplate.h"
 
 namespace {
 
