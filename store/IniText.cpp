@@ -285,27 +285,19 @@ std::string CIniText::Read(std::string_view section, std::string_view key) const
 
 void CIniText::Write(std::string_view section, std::string_view key, const std::string& strValue,
                      int nKeepComment) {
-    std::string strText = strValue;
-    if (nKeepComment == kKeepComment) {
-        const std::string strOld = Read(section, key);
-        const std::size_t nComment = strOld.find(';');
-        if (nComment != std::string::npos)
-            strText += "  " + strOld.substr(nComment);
-    }
-    Set(section, key, strText);
-}
-
-// Sets the entry's text as it is: an entry's line is rewritten with the key as the file
-// spells it, a missing key goes after its section's last line that is not blank, and a
-// missing section at the end; added lines take the file's first line ending.
-void CIniText::Set(std::string_view section, std::string_view key, std::string_view text) {
     const std::string_view bytes = m_strText;
     const std::vector<SLine> lines = SplitLines(bytes);
     const SLocation where = Locate(bytes, lines, section, key);
+    const std::size_t nComment = where.value.find(';');
+    const std::string strText =
+        strValue + (nKeepComment == kKeepComment && nComment != std::string::npos
+                        ? "  " + std::string(where.value.substr(nComment))
+                        : "");
+    // The entry's line takes the key as the file spells it; a missing key goes after its
+    // section's last line that is not blank, a missing section at the end, and added lines
+    // take the file's first line ending.
     const std::string_view eol = LineEnding(bytes);
-    const auto entry = [&](std::string_view name) {
-        return std::string(name) + "=" + std::string(text);
-    };
+    const auto entry = [&](std::string_view name) { return std::string(name) + "=" + strText; };
 
     std::string strNew;
     if (where.nKey >= 0) {

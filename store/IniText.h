@@ -40,8 +40,6 @@ public:
     static std::string_view WholeLines(std::string_view bytes);
 
 private:
-    void Set(std::string_view section, std::string_view key, std::string_view text);
-
     enum class EEncoding { Bytes, Utf16Le, Utf16Be };
     std::string m_strText;
     EEncoding m_eEncoding = EEncoding::Bytes;
