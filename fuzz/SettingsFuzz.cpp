@@ -20,8 +20,7 @@
 #include "store/HighScores.h"
 #include "store/IniText.h"
 #include "store/ProfileFile.h"
-#include "store/SafeFile.h"
-#include "store/Utf16Text.h"
+#include "store/ReplaceFile.h"
 
 namespace {
 
@@ -30,6 +29,7 @@ std::string g_strDir;
 void RemoveScratch() {
     unlink((g_strDir + "/Setting.ini").c_str());
     unlink((g_strDir + "/Writes.ini").c_str());
+    rmdir((g_strDir + "/data").c_str());
     rmdir(g_strDir.c_str());
 }
 
@@ -44,6 +44,8 @@ const std::string& ScratchDir() {
             std::abort();
         g_strDir = strTemplate;
         std::atexit(RemoveScratch);
+        // The table also reads the player's own file: one that stays empty, not the real one.
+        setenv("XDG_DATA_HOME", (g_strDir + "/data").c_str(), 1);
         return g_strDir;
     }();
     return strDir;
@@ -58,19 +60,23 @@ void Require(bool bOk, const char* pszWhat) {
 
 std::string ReadAll(const std::string& strPath) {
     std::string strBytes;
-    Require(CSafeFile::Read(strPath, strBytes) == 0, "scratch file read");
+    Require(CReplaceFile::Read(strPath, strBytes) == 0, "scratch file read");
     return strBytes;
 }
 
 // What a reader makes of a value as written.
 std::string AsRead(std::string_view text) {
-    return std::string(CIniText::EntryValue(text).substr(0, CProfileFile::kMaxValueBytes));
+    return std::string(CIniText::EntryValue(text));
+}
+
+int Replace(const std::string& strPath, const std::string& strBytes) {
+    return CReplaceFile::Update(strPath, [&](const std::string&) { return strBytes; });
 }
 
 // Up to nMax bytes of the input from nAt on, without the characters in pszNot and without
 // blanks at either end: a name the format can hold (in ASCII for a UTF-16 file).
 std::string Draw(std::string_view input, std::size_t nAt, std::size_t nMax, const char* pszNot) {
-    const bool bAscii = IsUtf16Text(input);
+    const bool bAscii = CIniText::IsUtf16(input);
     std::string strText;
     for (std::size_t i = nAt; i < input.size() && strText.size() < nMax; ++i) {
         const char c = bAscii ? static_cast<char>(input[i] & 0x7F) : input[i];
@@ -124,7 +130,7 @@ std::string OtherFiles() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     const std::string strPath = ScratchDir() + "/Setting.ini";
     const std::string strBytes(reinterpret_cast<const char*>(pData), nSize);
-    Require(CSafeFile::Replace(strPath, strBytes) == 0, "scratch file written");
+    Require(Replace(strPath, strBytes) == 0, "scratch file written");
     const mode_t mode = nSize % 2 ? 0640 : 0604;
     Require(chmod(strPath.c_str(), mode) == 0, "mode set");
 
@@ -205,8 +211,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
 
     // The table's save: one read and one replace, the bytes of five writes.
     const std::string strWrites = ScratchDir() + "/Writes.ini";
-    Require(CSafeFile::Replace(strPath, strBytes) == 0, "scratch file written again");
-    Require(CSafeFile::Replace(strWrites, strBytes) == 0, "second scratch file written");
+    Require(Replace(strPath, strBytes) == 0, "scratch file written again");
+    Require(Replace(strWrites, strBytes) == 0, "second scratch file written");
     CHighScores& table = *CHighScores::GetInstance();
     table.SetSettingsPath(strPath);
     table.Load();

@@ -10,12 +10,13 @@ play_packages=(
   libgtk-3-dev libcairo2-dev libpixman-1-dev libpango1.0-dev libfontconfig-dev fonts-ipafont-gothic
   gettext locales librsvg2-common
 )
-# What the tests, the benchmarks and the package need besides.
+# What the tests, the benchmarks and the package need besides (acl: the shared-directory
+# test sets access control lists).
 test_packages=(
   clang libclang-rt-14-dev libgtest-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick x11-utils strace weston libgl1-mesa-dri
   desktop-file-utils appstream librsvg2-bin
-  dpkg-dev file lintian
+  dpkg-dev file lintian acl
   python3 python3-gi python3-xlib gir1.2-atspi-2.0 at-spi2-core dbus-daemon
 )
 packages=("${play_packages[@]}")

@@ -1,32 +1,41 @@
 #include "store/ProfileFile.h"
 
-#include "store/SafeFile.h"
+#include "store/ReplaceFile.h"
 
-std::string UsableSettingsText(int nRead, std::string strBytes) {
-    if (nRead == CSafeFile::kTooLarge)
+int CProfileFile::ReadText(CIniText& text) {
+    std::lock_guard<std::recursive_mutex> hold(m_cs);
+    std::string strBytes;
+    const int nRead = CReplaceFile::Read(m_strPath, strBytes);
+    if (nRead == CReplaceFile::kTooLarge)
         strBytes.resize(CIniText::WholeLines(strBytes).size());
     else if (nRead != 0)
         strBytes.clear();
-    return strBytes;
+    text = CIniText(std::move(strBytes));
+    return nRead;
 }
 
 int CProfileFile::Read(const std::string& strSection, const std::string& strKey,
                        std::string& strValue) {
     std::lock_guard<std::recursive_mutex> hold(m_cs);
-    strValue.clear();
-    std::string strBytes;
-    const int nRead = CSafeFile::Read(m_strPath, strBytes);
-    strValue = CIniText(UsableSettingsText(nRead, std::move(strBytes))).Read(strSection, strKey);
+    CIniText text;
+    ReadText(text);
+    strValue = text.Read(strSection, strKey);
     return strValue.empty() ? -1 : 0;
 }
 
 int CProfileFile::Write(const std::string& strSection, const std::string& strKey,
                         const std::string& strValue, int nKeepComment) {
+    return Update(
+               [&](CIniText& text) { text.Write(strSection, strKey, strValue, nKeepComment); }) == 0
+               ? 0
+               : -1;
+}
+
+int CProfileFile::Update(const std::function<void(CIniText&)>& edit) {
     std::lock_guard<std::recursive_mutex> hold(m_cs);
-    const int nResult = CSafeFile::Update(m_strPath, [&](const std::string& strOld) {
+    return CReplaceFile::Update(m_strPath, [&](const std::string& strOld) {
         CIniText text(strOld);
-        text.Write(strSection, strKey, strValue, nKeepComment);
+        edit(text);
         return text.GetBytes();
     });
-    return nResult == 0 ? 0 : -1;
 }

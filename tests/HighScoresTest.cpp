@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <sys/stat.h>
@@ -13,15 +14,15 @@
 
 #include "store/HighScores.h"
 #include "store/ProfileFile.h"
-#include "store/SafeFile.h"
+#include "store/ReplaceFile.h"
 #include "store/SettingsPlace.h"
 #include "tests/TestSupport.h"
 #include "tests/fault/Probe.h"
 
 namespace {
 
-// The one table of the process, pointed at a file in a temporary directory; its slots
-// and path are put back afterwards.
+// The one table of the process, pointed at a file in a temporary directory, with a
+// player's data directory of the test's own; its slots and path are put back afterwards.
 class HighScoresTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -42,18 +43,15 @@ protected:
             slots.push_back(Table().GetScore(i));
         return slots;
     }
+    std::string UserFile() const { return m_Dir.File("data/tolvesk/Setting.ini"); }
 
     CTempDir m_Dir;
+    CScopedEnv m_DataHome{"XDG_DATA_HOME", m_Dir.File("data")};
     std::string m_strPath;
     int32_t m_anSaved[CHighScores::kSlots] = {};
 };
 
-TEST_F(HighScoresTest, OneTablePerProcess) {
-    EXPECT_EQ(CHighScores::GetInstance(), CHighScores::GetInstance());
-}
-
 TEST_F(HighScoresTest, LoadAndSaveKeepEverythingElse) {
-    const std::string kSjis = "\x83\x6E\x83\x43\x83\x58\x83\x52\x83\x41";
     struct SCase {
         const char* pszName;
         std::string strBefore; // empty: no file
@@ -76,20 +74,6 @@ TEST_F(HighScoresTest, LoadAndSaveKeepEverythingElse) {
          {0, 0, 7, 0, 0},
          0,
          "[Score]\nScore3=7\nScore1=0\nScore2=0\nScore4=0\nScore5=0\n"},
-        {"saved as Unicode by a Windows editor",
-         Utf16Bytes(u"; \u30CF\u30A4\r\n[Score]\r\nScore1=250  ;\u30CF\r\n"),
-         {250, 0, 0, 0, 0},
-         300,
-         Utf16Bytes(u"; \u30CF\u30A4\r\n[Score]\r\nScore1=300  ;\u30CF\r\nScore2=0\r\nScore3=0\r\n"
-                    u"Score4=0\r\nScore5=0\r\n")},
-        {"CRLF and Shift-JIS",
-         ";" + kSjis + "\r\n[score]\r\nscore1 = 12  ;" + kSjis + "\r\n[Other]\r\nName=" + kSjis +
-             "\r\n",
-         {12, 0, 0, 0, 0},
-         13,
-         ";" + kSjis + "\r\n[score]\r\nscore1=13  ;" + kSjis +
-             "\r\nScore2=0\r\nScore3=0\r\nScore4=0\r\nScore5=0\r\n[Other]\r\nName=" + kSjis +
-             "\r\n"},
     };
     for (const SCase& c : aCases) {
         SCOPED_TRACE(c.pszName);
@@ -98,10 +82,10 @@ TEST_F(HighScoresTest, LoadAndSaveKeepEverythingElse) {
             WriteWholeFile(m_strPath, c.strBefore);
         for (int i = 0; i < CHighScores::kSlots; ++i)
             Table().SetScore(i, 99);
-        EXPECT_EQ(Table().Load(), 1);
+        Table().Load();
         EXPECT_EQ(Slots(), c.loaded);
         Table().SetScore(0, c.nNewBest);
-        EXPECT_EQ(Table().Save(), 1);
+        Table().Save();
         EXPECT_EQ(ReadWholeFile(m_strPath), c.strAfter);
     }
 }
@@ -143,7 +127,7 @@ TEST_F(HighScoresTest, StrangeSettingsFilesAreLeftAlone) {
     const std::string strOversized =
         "[Score]\nScore1=150\n;" + std::string(1 << 20, 'x') + "\nScore2=9\n";
     std::string strOversizedLines = "[Score]\nScore1=150\n";
-    while (strOversizedLines.size() <= CSafeFile::kMaxBytes)
+    while (strOversizedLines.size() <= CReplaceFile::kMaxBytes)
         strOversizedLines += "; " + std::string(60, 'x') + "\n";
     strOversizedLines += "Score2=9\n";
     const struct {
@@ -169,6 +153,7 @@ TEST_F(HighScoresTest, StrangeSettingsFilesAreLeftAlone) {
         CTempDir dir;
         const std::string strPrimary = dir.File("Setting.ini");
         const std::string strUser = dir.File("data/tolvesk/Setting.ini");
+        const CScopedEnv home("XDG_DATA_HOME", dir.File("data"));
         c.make(strPrimary);
         struct stat before;
         ASSERT_EQ(lstat(strPrimary.c_str(), &before), 0);
@@ -179,7 +164,6 @@ TEST_F(HighScoresTest, StrangeSettingsFilesAreLeftAlone) {
         if (pid == 0) {
             // The table is the child's own here: what the game does from start to end.
             dup2(aErr[1], STDERR_FILENO);
-            setenv("XDG_DATA_HOME", dir.File("data").c_str(), 1);
             Table().SetSettingsPath(strPrimary);
             Table().Load();
             const bool bLoaded = Table().GetScore(0) == c.nLoaded;
@@ -222,12 +206,13 @@ TEST_F(HighScoresTest, StrangeSettingsFilesAreLeftAlone) {
         EXPECT_EQ(access(dir.File("gone").c_str(), F_OK), -1) << "a link's target was made";
         // What was saved reads back: no filler copied from a file past the read limit.
         std::string strUserBytes;
-        EXPECT_EQ(CSafeFile::Read(strUser, strUserBytes), 0);
+        EXPECT_EQ(CReplaceFile::Read(strUser, strUserBytes), 0);
         EXPECT_LT(strUserBytes.size(), 4096u);
         EXPECT_NE(ReadWholeFile(strUser).find("Score1=400\n"), std::string::npos);
         const std::size_t nSaid = strErr.find(strPrimary);
         EXPECT_NE(nSaid, std::string::npos) << strErr;
         EXPECT_NE(strErr.find(c.pszReason), std::string::npos) << strErr;
+        EXPECT_NE(strErr.find(strUser), std::string::npos) << strErr;
         EXPECT_EQ(strErr.find(strPrimary, nSaid + 1), std::string::npos)
             << "said twice: " << strErr;
     }
@@ -257,37 +242,114 @@ TEST(HighScoresParse, ReadsNumbersAsAtoiAndSaturates) {
         EXPECT_EQ(CHighScores::ParseScore(c.pszText), c.nValue) << c.pszText;
 }
 
+// The player's file is under $XDG_DATA_HOME while that can take it, else under
+// ~/.local/share, with a note that says why. Read-only directories bind only ordinary
+// users, so this runs as one.
 TEST(HighScoresPlace, PlayerDataDirectory) {
-    const char* pszOldData = std::getenv("XDG_DATA_HOME");
-    const char* pszOldHome = std::getenv("HOME");
-    const std::string strOldData = pszOldData ? pszOldData : "";
-    const std::string strOldHome = pszOldHome ? pszOldHome : "";
+    CTempDir dir;
+    const std::string strHome = dir.File("home");
+    const std::string strHomeFile = strHome + "/.local/share/tolvesk/Setting.ini";
     const struct {
-        const char* pszData; // null: unset
-        const char* pszExpected;
+        const char* pszName;
+        std::string strData; // "<unset>": not set
+        std::string strFile;
+        const char* pszReason; // in the note; null: no note
     } aCases[] = {
-        {"/data", "/data/tolvesk/Setting.ini"},
-        {nullptr, "/home/p/.local/share/tolvesk/Setting.ini"},
-        {"", "/home/p/.local/share/tolvesk/Setting.ini"},
-        {"relative", "/home/p/.local/share/tolvesk/Setting.ini"},
+        {"set", dir.File("data"), dir.File("data/tolvesk/Setting.ini"), nullptr},
+        {"unset", "<unset>", strHomeFile, nullptr},
+        {"empty", "", strHomeFile, nullptr},
+        {"relative", "relative", strHomeFile, nullptr},
+        {"a file", dir.File("file"), strHomeFile, "Not a directory"},
+        {"read-only", dir.File("read-only"), strHomeFile, "Permission denied"},
+        {"not creatable", dir.File("read-only/data"), strHomeFile, "Permission denied"},
     };
-    setenv("HOME", "/home/p", 1);
-    for (const auto& c : aCases) {
-        if (c.pszData)
-            setenv("XDG_DATA_HOME", c.pszData, 1);
-        else
-            unsetenv("XDG_DATA_HOME");
-        EXPECT_EQ(CHighScores::GetUserSettingsPath(), c.pszExpected);
-    }
-    pszOldData ? setenv("XDG_DATA_HOME", strOldData.c_str(), 1) : unsetenv("XDG_DATA_HOME");
-    pszOldHome ? setenv("HOME", strOldHome.c_str(), 1) : unsetenv("HOME");
+    const auto [bRan, strFailure] = RunAsOrdinaryUser([&]() -> std::string {
+        WriteWholeFile(dir.File("file"), "");
+        mkdir(dir.File("read-only").c_str(), 0555);
+        const CScopedEnv home("HOME", strHome);
+        const CScopedEnv noData("XDG_DATA_HOME", nullptr);
+        std::string strFailure;
+        for (const auto& c : aCases) {
+            const CScopedEnv data("XDG_DATA_HOME",
+                                  c.strData == "<unset>" ? nullptr : c.strData.c_str());
+            std::string strNote;
+            const std::string strFile = GetUserSettingsPath(true, &strNote);
+            struct stat st;
+            const std::string strDir = strFile.substr(0, strFile.rfind('/'));
+            if (strFile != c.strFile)
+                strFailure += std::string(c.pszName) + ": " + strFile + "; ";
+            else if (stat(strDir.c_str(), &st) != 0 || (st.st_mode & 07777) != 0700)
+                strFailure += std::string(c.pszName) + ": no private directory made; ";
+            const bool bSaid = c.pszReason &&
+                               strNote.find(c.strData + "/tolvesk") != std::string::npos &&
+                               strNote.find(c.pszReason) != std::string::npos &&
+                               strNote.find(strHomeFile) != std::string::npos;
+            if (c.pszReason ? !bSaid : !strNote.empty())
+                strFailure += std::string(c.pszName) + " note: " + strNote + "; ";
+        }
+        return strFailure;
+    });
+    if (!bRan)
+        GTEST_SKIP() << strFailure;
+    EXPECT_EQ(strFailure, "");
 }
 
-// An install the player cannot write to: the table moves to the player's data
-// directory, seeded from the read-only file; a writable install stays first choice.
-TEST_F(HighScoresTest, ReadOnlyInstallKeepsScoresPerPlayer) {
-    const char* pszOldData = std::getenv("XDG_DATA_HOME");
-    const std::string strOldData = pszOldData ? pszOldData : "";
+// An unusable $XDG_DATA_HOME loses nothing: the save goes to ~/.local/share, standard
+// error says so, and the next starts show the best, also once XDG_DATA_HOME is usable.
+TEST_F(HighScoresTest, AnUnusableDataHomeFallsBackToTheHomeDirectory) {
+    const std::string strFile = m_Dir.File("not-a-directory");
+    WriteWholeFile(strFile, "");
+    const std::vector<std::string> astrEnv = {"XDG_DATA_HOME=" + strFile,
+                                              "HOME=" + m_Dir.File("home")};
+    const std::string strHomeFile = m_Dir.File("home/.local/share/tolvesk/Setting.ini");
+    CProbe game(astrEnv);
+    EXPECT_EQ(game.Play(m_strPath, 700, true), "0 700");
+    const std::string strErr = game.Finish();
+    EXPECT_NE(strErr.find(strFile +
+                          "/tolvesk cannot be used (Not a directory); the player's file is " +
+                          strHomeFile),
+              std::string::npos)
+        << strErr;
+    EXPECT_NE(ReadWholeFile(strHomeFile).find("Score1=700\n"), std::string::npos);
+    CProbe next(astrEnv);
+    EXPECT_EQ(next.Start(m_strPath, true), "700");
+    // Once XDG_DATA_HOME can be used again, the best kept under ~/.local/share still shows.
+    unlink(strFile.c_str());
+    CProbe later(astrEnv);
+    EXPECT_EQ(later.Start(m_strPath, true), "700");
+}
+
+// Without a home directory and with a file beside the program we may not replace, the
+// message names the file and the true reason (no passwd entry, no HOME: a made-up user).
+TEST_F(HighScoresTest, WithoutAHomeTheMessageSaysWhy) {
+    const std::string strInstall = m_Dir.File("install");
+    const std::string strPrimary = strInstall + "/Setting.ini";
+    const std::string strErrFile = m_Dir.File("stderr");
+    ASSERT_EQ(mkdir(strInstall.c_str(), 0555), 0);
+    const auto [bRan, strFailure] = RunAsUser(61003, 61003, {}, [&]() -> std::string {
+        const CScopedEnv home("HOME", nullptr);
+        const CScopedEnv data("XDG_DATA_HOME", nullptr);
+        if (!std::freopen(strErrFile.c_str(), "w", stderr))
+            return "no stderr file";
+        Table().SetSettingsPath(strPrimary);
+        Table().Load();
+        Table().SetScore(0, 5);
+        Table().Save();
+        std::fflush(stderr);
+        return "";
+    });
+    if (!bRan)
+        GTEST_SKIP() << strFailure;
+    EXPECT_EQ(strFailure, "");
+    EXPECT_EQ(ReadWholeFile(strErrFile),
+              "tolvesk: cannot save the scores: " + strPrimary +
+                  " cannot be replaced (Permission denied), and the player's own file has no "
+                  "place: there is no home directory\n");
+}
+
+// Wherever a save had to go, the next start shows that best, and a later save never
+// lowers it: here an install turns read-only for a while, then writable again.
+TEST_F(HighScoresTest, ABestSavedAnywhereIsShown) {
     const std::string strInstall = m_Dir.File("install");
     const std::string strData = m_Dir.File("data");
     const auto [bRan, strFailure] = RunAsOrdinaryUser([&]() -> std::string {
@@ -296,67 +358,74 @@ TEST_F(HighScoresTest, ReadOnlyInstallKeepsScoresPerPlayer) {
             if (!bOk)
                 strFailure += std::string(pszWhat) + "; ";
         };
+        const auto start = [&] {
+            Table().SetScore(0, 0);
+            Table().Load();
+            return Table().GetScore(0);
+        };
         const std::string strShipped = "; shipped\n[Score]\nScore1=250  ;seed\n";
         const std::string strPrimary = strInstall + "/Setting.ini";
-        const std::string strUser = strData + "/tolvesk/Setting.ini";
         mkdir(strInstall.c_str(), 0755);
         WriteWholeFile(strPrimary, strShipped);
         chmod(strPrimary.c_str(), 0444);
         chmod(strInstall.c_str(), 0555);
-        setenv("XDG_DATA_HOME", strData.c_str(), 1);
         Table().SetSettingsPath(strPrimary);
 
-        Table().Load();
-        check(Table().GetScore(0) == 250, "seeded from the shipped file");
+        check(start() == 250, "loaded from the read-only file");
         Table().SetScore(0, 300);
         Table().Save();
-        check(ReadWholeFile(strPrimary) == strShipped, "shipped file untouched");
-        check(ReadWholeFile(strUser) == "; shipped\n[Score]\nScore1=300  ;seed\nScore2=0\n"
-                                        "Score3=0\nScore4=0\nScore5=0\n",
-              "player's file holds the table");
-        Table().SetScore(0, 0);
-        Table().Load();
-        check(Table().GetScore(0) == 300, "next start reads the player's file");
+        check(ReadWholeFile(strPrimary) == strShipped, "read-only file untouched");
+        check(ReadWholeFile(UserFile()) == "; shipped\n[Score]\nScore1=300  ;seed\nScore2=0\n"
+                                           "Score3=0\nScore4=0\nScore5=0\n",
+              "player's file seeded from it holds the best");
+        check(start() == 300, "next start shows the player's file's best");
 
-        // Once the install can be written again, it is used again.
+        // Writable again: the best stays the one shown, and the next save puts it there.
         chmod(strInstall.c_str(), 0755);
         chmod(strPrimary.c_str(), 0644);
-        Table().Load();
-        check(Table().GetScore(0) == 250, "writable install first");
-        Table().SetScore(0, 260);
+        check(start() == 300, "best shown once the file is writable");
         Table().Save();
-        check(ReadWholeFile(strPrimary).find("Score1=260  ;seed") != std::string::npos,
+        check(ReadWholeFile(strPrimary).find("Score1=300  ;seed") != std::string::npos,
+              "a later save never lowers it");
+        check(start() == 300, "and the next start shows it");
+        Table().SetScore(0, 400);
+        Table().Save();
+        check(ReadWholeFile(strPrimary).find("Score1=400  ;seed") != std::string::npos,
               "saved beside the executable");
-        check(ReadWholeFile(strUser).find("Score1=300") != std::string::npos,
+        check(ReadWholeFile(UserFile()).find("Score1=300") != std::string::npos,
               "player's file left alone");
+        check(start() == 400, "a new best beside the program is shown");
         return strFailure;
     });
-    pszOldData ? setenv("XDG_DATA_HOME", strOldData.c_str(), 1) : unsetenv("XDG_DATA_HOME");
     if (!bRan)
         GTEST_SKIP() << strFailure;
     EXPECT_EQ(strFailure, "");
 }
 
-// A file just under the read limit: a save that would push it over is refused before
-// anything changes, and says so.
-TEST_F(HighScoresTest, ASaveNeverGrowsAFilePastTheReadLimit) {
+// A file just under the read limit: a save that would push it over goes to the player's
+// file, which starts with the scores alone, and says so; the next start shows the best.
+TEST_F(HighScoresTest, ASaveThatWouldPassTheReadLimitGoesToThePlayersFile) {
     std::string strBefore = "[Score]\nScore1=1\n;";
-    strBefore += std::string(CSafeFile::kMaxBytes - 2 - strBefore.size() - 1, 'x') + "\n";
+    strBefore += std::string(CReplaceFile::kMaxBytes - 17 - strBefore.size() - 1, 'x') + "\n";
     WriteWholeFile(m_strPath, strBefore);
     CProfileFile file;
     file.m_strPath = m_strPath;
-    EXPECT_EQ(file.Write("Score", "Score1", "1000", 0), -1);
+    EXPECT_EQ(file.Write("Score", "Score1", std::string(20, '1'), 0), -1);
     EXPECT_EQ(ReadWholeFile(m_strPath), strBefore);
 
-    CProbe game({"XDG_DATA_HOME=" + m_Dir.File("data")});
-    EXPECT_EQ(game.Ask("table " + m_strPath), "ok");
-    EXPECT_EQ(game.Ask("load"), "1");
-    EXPECT_EQ(game.Ask("set 1000"), "ok");
-    game.Ask("save");
+    CProbe game;
+    EXPECT_EQ(game.Play(m_strPath, 1000), "1 1000");
     const std::string strErr = game.Finish();
     EXPECT_EQ(ReadWholeFile(m_strPath), strBefore);
-    EXPECT_NE(strErr.find("cannot save"), std::string::npos) << strErr;
-    EXPECT_NE(strErr.find("grow past"), std::string::npos) << strErr;
+    EXPECT_EQ(ReadWholeFile(UserFile()),
+              "[Score]\nScore1=1000\nScore2=0\nScore3=0\nScore4=0\nScore5=0\n");
+    EXPECT_NE(strErr.find("cannot save the scores to " + m_strPath +
+                          ": the save would make it larger than 1024 KiB; saving them in " +
+                          UserFile()),
+              std::string::npos)
+        << strErr;
+    CProbe next;
+    EXPECT_EQ(next.Start(m_strPath), "1000");
 }
 
 // The game saves on its worker thread right after a new best, while the window thread
@@ -386,9 +455,6 @@ TEST_F(HighScoresTest, SavesFromEitherThreadKeepTheBest) {
 // An installed game never writes into its install, even one it could write to: its
 // table goes to the player's file, which the install's file seeds.
 TEST_F(HighScoresTest, AnInstalledGameKeepsItsScoresInThePlayersFile) {
-    const char* pszOldData = std::getenv("XDG_DATA_HOME");
-    const std::string strOldData = pszOldData ? pszOldData : "";
-    setenv("XDG_DATA_HOME", m_Dir.File("data").c_str(), 1);
     const std::string strShipped = "; shipped\n[Score]\nScore1=250\n";
     WriteWholeFile(m_strPath, strShipped);
     Table().SetSettingsPath(m_strPath, true);
@@ -397,12 +463,11 @@ TEST_F(HighScoresTest, AnInstalledGameKeepsItsScoresInThePlayersFile) {
     Table().SetScore(0, 300);
     Table().Save();
     EXPECT_EQ(ReadWholeFile(m_strPath), strShipped);
-    EXPECT_EQ(ReadWholeFile(m_Dir.File("data/tolvesk/Setting.ini")),
+    EXPECT_EQ(ReadWholeFile(UserFile()),
               "; shipped\n[Score]\nScore1=300\nScore2=0\nScore3=0\nScore4=0\nScore5=0\n");
     Table().SetScore(0, 0);
     Table().Load();
     EXPECT_EQ(Table().GetScore(0), 300);
-    pszOldData ? setenv("XDG_DATA_HOME", strOldData.c_str(), 1) : unsetenv("XDG_DATA_HOME");
 }
 
 TEST(HighScoresPlace, InstalledMeansASystemPrefixAndTheInstallsDirectory) {

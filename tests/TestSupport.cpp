@@ -51,13 +51,25 @@ std::string ReadWholeFile(const std::string& strPath) {
     return strBytes;
 }
 
-std::string Utf16Bytes(std::u16string_view text) {
-    std::string strBytes = "\xFF\xFE";
-    for (const char16_t c : text) {
-        strBytes += static_cast<char>(c & 0xFF);
-        strBytes += static_cast<char>(c >> 8);
+std::string Utf16Bytes(std::u16string_view text, bool bBigEndian) {
+    std::string strBytes;
+    for (const char16_t c : std::u16string(1, u'\uFEFF') + std::u16string(text)) {
+        const char acUnit[2] = {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+        strBytes += acUnit[bBigEndian ? 1 : 0];
+        strBytes += acUnit[bBigEndian ? 0 : 1];
     }
     return strBytes;
+}
+
+CScopedEnv::CScopedEnv(const char* pszName, const char* pszValue) : m_strName(pszName) {
+    const char* pszWas = std::getenv(pszName);
+    m_bWasSet = pszWas != nullptr;
+    m_strWas = pszWas ? pszWas : "";
+    pszValue ? setenv(pszName, pszValue, 1) : unsetenv(pszName);
+}
+
+CScopedEnv::~CScopedEnv() {
+    m_bWasSet ? setenv(m_strName.c_str(), m_strWas.c_str(), 1) : unsetenv(m_strName.c_str());
 }
 
 void WriteWholeFile(const std::string& strPath, const std::string& strBytes) {

@@ -107,9 +107,27 @@ private:
 };
 
 std::string ReadWholeFile(const std::string& strPath);
-// The text as a Windows editor saves it as "Unicode": UTF-16LE behind its byte-order mark.
-std::string Utf16Bytes(std::u16string_view text);
+// The text as a Windows editor saves it as "Unicode": UTF-16LE behind its byte-order mark
+// (or as "Unicode big endian").
+std::string Utf16Bytes(std::u16string_view text, bool bBigEndian = false);
 void WriteWholeFile(const std::string& strPath, const std::string& strBytes);
+
+// An environment variable set to a value (unset for null) while the object lives; as
+// XDG_DATA_HOME, it makes the player's own settings file one of the test's.
+class CScopedEnv {
+public:
+    CScopedEnv(const char* pszName, const char* pszValue);
+    CScopedEnv(const char* pszName, const std::string& strValue)
+        : CScopedEnv(pszName, strValue.c_str()) {}
+    ~CScopedEnv();
+    CScopedEnv(const CScopedEnv&) = delete;
+    CScopedEnv& operator=(const CScopedEnv&) = delete;
+
+private:
+    std::string m_strName;
+    bool m_bWasSet;
+    std::string m_strWas;
+};
 
 // Runs fn with the rights of an ordinary user: in a child process that has dropped to
 // "nobody" when we are root, in this process otherwise. fn returns "" when all is well,

@@ -909,6 +909,8 @@ def main(scenarios, argv=None):
     with Session(args.desktop, scale if args.desktop == "wayland" else 1) as session:
         game = Game(session, args.game, layout, args.artifacts, settings, scale, *locale,
                     scenes=args.scenes)
+        # A start reads the player's own settings file too: the run's, never the user's.
+        os.environ["XDG_DATA_HOME"] = os.path.join(game.dir, "data")
         try:
             scenario(game)
             left = game.leftovers()

@@ -1,11 +1,10 @@
 /* Preloaded into a store probe: makes one chosen call on one chosen file fail with a
- * chosen errno, or stop half-way until the test lets it go on. Set by the environment:
- *   TOLVESK_FAULT_CALL    write (also pwrite), fsync, fallocate, flock, linkat or rename
+ * chosen errno, or wait until the test lets it go on. Set by the environment:
+ *   TOLVESK_FAULT_CALL    write, fsync, flock, rename or renameat2
  *   TOLVESK_FAULT_PATH    the call acts when its file's path contains this
- *   TOLVESK_FAULT_NOT     ... and does not end with this (optional)
- *   TOLVESK_FAULT_ACTION  an errno name (ENOSPC, EIO, EPERM) or "pause"
+ *   TOLVESK_FAULT_ACTION  an errno name (ENOSPC, EIO, EPERM, EINVAL) or "pause"
  *   TOLVESK_FAULT_MARK    for "pause": made when the call stops, and the call goes on once
- *                         the test removes it (a write writes half its bytes first)
+ *                         the test removes it
  * The fault strikes once: the first matching call. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -31,19 +30,17 @@ static void FdPath(int fd, char* pszPath, size_t nSize) {
 static int Strikes(const char* pszCall, const char* pszPath) {
     const char* pszWant = getenv("TOLVESK_FAULT_CALL");
     const char* pszMatch = getenv("TOLVESK_FAULT_PATH");
-    const char* pszNot = getenv("TOLVESK_FAULT_NOT");
     const char* pszAction = getenv("TOLVESK_FAULT_ACTION");
     if (s_bStruck || !pszWant || !pszMatch || !pszAction || strcmp(pszWant, pszCall) != 0 ||
         !strstr(pszPath, pszMatch))
         return 0;
-    const size_t nPath = strlen(pszPath);
-    if (pszNot && *pszNot && nPath >= strlen(pszNot) &&
-        strcmp(pszPath + nPath - strlen(pszNot), pszNot) == 0)
-        return 0;
     s_bStruck = 1;
     if (strcmp(pszAction, "pause") == 0)
         return 1;
-    errno = strcmp(pszAction, "ENOSPC") == 0 ? ENOSPC : strcmp(pszAction, "EPERM") == 0 ? EPERM : EIO;
+    errno = strcmp(pszAction, "ENOSPC") == 0   ? ENOSPC
+            : strcmp(pszAction, "EPERM") == 0  ? EPERM
+            : strcmp(pszAction, "EINVAL") == 0 ? EINVAL
+                                               : EIO;
     return -1;
 }
 
@@ -59,13 +56,6 @@ static void Pause(void) {
 
 #define NEXT(name) ((__typeof__(&name))dlsym(RTLD_NEXT, #name))
 
-static ssize_t HalfWrite(int fd, const void* pData, size_t nSize, off_t nAt, int bAt) {
-    const size_t nHalf = nSize / 2 ? nSize / 2 : nSize;
-    const ssize_t n = bAt ? NEXT(pwrite)(fd, pData, nHalf, nAt) : NEXT(write)(fd, pData, nHalf);
-    Pause();
-    return n;
-}
-
 static int FdStrikes(const char* pszCall, int fd) {
     char szPath[4096];
     FdPath(fd, szPath, sizeof szPath);
@@ -76,18 +66,9 @@ ssize_t write(int fd, const void* pData, size_t nSize) {
     const int nFault = FdStrikes("write", fd);
     if (nFault < 0)
         return -1;
-    return nFault ? HalfWrite(fd, pData, nSize, 0, 0) : NEXT(write)(fd, pData, nSize);
-}
-
-ssize_t pwrite(int fd, const void* pData, size_t nSize, off_t nAt) {
-    const int nFault = FdStrikes("write", fd);
-    if (nFault < 0)
-        return -1;
-    return nFault ? HalfWrite(fd, pData, nSize, nAt, 1) : NEXT(pwrite)(fd, pData, nSize, nAt);
-}
-
-ssize_t pwrite64(int fd, const void* pData, size_t nSize, off_t nAt) {
-    return pwrite(fd, pData, nSize, nAt);
+    if (nFault)
+        Pause();
+    return NEXT(write)(fd, pData, nSize);
 }
 
 int fsync(int fd) {
@@ -99,19 +80,6 @@ int fsync(int fd) {
     return NEXT(fsync)(fd);
 }
 
-int fallocate(int fd, int nMode, off_t nAt, off_t nLength) {
-    const int nFault = FdStrikes("fallocate", fd);
-    if (nFault < 0)
-        return -1;
-    if (nFault)
-        Pause();
-    return NEXT(fallocate)(fd, nMode, nAt, nLength);
-}
-
-int fallocate64(int fd, int nMode, off_t nAt, off_t nLength) {
-    return fallocate(fd, nMode, nAt, nLength);
-}
-
 int flock(int fd, int nOperation) {
     const int nFault = FdStrikes("flock", fd);
     if (nFault < 0)
@@ -121,15 +89,6 @@ int flock(int fd, int nOperation) {
     return NEXT(flock)(fd, nOperation);
 }
 
-int linkat(int fdFrom, const char* pszFrom, int fdTo, const char* pszTo, int nFlags) {
-    const int nFault = Strikes("linkat", pszTo);
-    if (nFault < 0)
-        return -1;
-    if (nFault)
-        Pause();
-    return NEXT(linkat)(fdFrom, pszFrom, fdTo, pszTo, nFlags);
-}
-
 int rename(const char* pszFrom, const char* pszTo) {
     const int nFault = Strikes("rename", pszTo);
     if (nFault < 0)
@@ -137,4 +96,13 @@ int rename(const char* pszFrom, const char* pszTo) {
     if (nFault)
         Pause();
     return NEXT(rename)(pszFrom, pszTo);
+}
+
+int renameat2(int fdFrom, const char* pszFrom, int fdTo, const char* pszTo, unsigned int nFlags) {
+    const int nFault = Strikes("renameat2", pszTo);
+    if (nFault < 0)
+        return -1;
+    if (nFault)
+        Pause();
+    return NEXT(renameat2)(fdFrom, pszFrom, fdTo, pszTo, nFlags);
 }

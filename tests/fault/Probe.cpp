@@ -29,74 +29,18 @@ void WriteAll(int fd, const std::string& strBytes) {
     }
 }
 
-// The probe and the fault library a probe runs: the built ones, or copies everyone may
-// read once ShareWithOtherUsers has made them.
-struct SProbeFiles {
-    std::string strProbe = TOLVESK_STORE_PROBE;
-    std::string strShim = TOLVESK_FAULT_SHIM;
-    std::string strSharedDir;
-    // The thread checker's options with its suppressions file swapped for a shared copy;
-    // empty while nothing is shared or there is no such file.
-    std::string strTsanOptions;
-
-    ~SProbeFiles() {
-        if (!strSharedDir.empty())
-            std::filesystem::remove_all(strSharedDir);
-    }
-};
-
-SProbeFiles& ProbeFiles() {
-    static SProbeFiles s_Files;
-    return s_Files;
-}
-
 } // namespace
-
-void CProbe::ShareWithOtherUsers() {
-    SProbeFiles& files = ProbeFiles();
-    if (!files.strSharedDir.empty())
-        return;
-    char szDir[] = "/tmp/tolvesk-probe-XXXXXX";
-    if (mkdtemp(szDir) == nullptr || chmod(szDir, 0755) != 0)
-        return;
-    files.strSharedDir = szDir;
-    // The shared copy's path, or the file's own where it cannot be copied.
-    const auto share = [&](const std::string& strPath) {
-        const std::string strCopy =
-            files.strSharedDir + "/" + std::filesystem::path(strPath).filename().string();
-        std::error_code error;
-        return std::filesystem::copy_file(strPath, strCopy, error) &&
-                       chmod(strCopy.c_str(), 0755) == 0
-                   ? strCopy
-                   : strPath;
-    };
-    files.strProbe = share(files.strProbe);
-    files.strShim = share(files.strShim);
-    // A thread-checked probe reads the suppressions file the test run names.
-    const char* pszTsan = std::getenv("TSAN_OPTIONS");
-    const std::string strTsan = pszTsan ? pszTsan : "";
-    constexpr std::string_view kSuppressions = "suppressions=";
-    const std::size_t nAt = strTsan.find(kSuppressions);
-    if (nAt != std::string::npos) {
-        const std::size_t nStart = nAt + kSuppressions.size();
-        const std::size_t nEnd = std::min(strTsan.find(':', nStart), strTsan.size());
-        files.strTsanOptions = strTsan.substr(0, nStart) +
-                               share(strTsan.substr(nStart, nEnd - nStart)) + strTsan.substr(nEnd);
-    }
-}
 
 CProbe::CProbe(const std::vector<std::string>& astrEnv) {
     int aIn[2], aOut[2], aErr[2];
     if (pipe2(aIn, O_CLOEXEC) != 0 || pipe2(aOut, O_CLOEXEC) != 0 || pipe2(aErr, O_CLOEXEC) != 0)
         return;
     std::vector<std::string> astrSet = astrEnv;
-    if (!ProbeFiles().strTsanOptions.empty())
-        astrSet.push_back("TSAN_OPTIONS=" + ProbeFiles().strTsanOptions);
     const bool bFault = std::any_of(astrEnv.begin(), astrEnv.end(), [](const std::string& str) {
         return str.starts_with("TOLVESK_FAULT_");
     });
     if (bFault) {
-        astrSet.push_back("LD_PRELOAD=" + ProbeFiles().strShim);
+        astrSet.push_back(std::string("LD_PRELOAD=") + TOLVESK_FAULT_SHIM);
         // Sanitizer builds: the preloaded library comes before the sanitizer's own.
         const char* pszAsan = std::getenv("ASAN_OPTIONS");
         astrSet.push_back(std::string("ASAN_OPTIONS=") + (pszAsan ? pszAsan : "") +
@@ -120,7 +64,7 @@ CProbe::CProbe(const std::vector<std::string>& astrEnv) {
         dup2(aIn[0], STDIN_FILENO);
         dup2(aOut[1], STDOUT_FILENO);
         dup2(aErr[1], STDERR_FILENO);
-        std::string strProbe = ProbeFiles().strProbe;
+        std::string strProbe = TOLVESK_STORE_PROBE;
         char* apszArgs[] = {strProbe.data(), nullptr};
         execve(strProbe.c_str(), apszArgs, apszEnv.data());
         _exit(127);
@@ -156,10 +100,14 @@ std::string CProbe::Ask(const std::string& strCommand) {
     return Answer();
 }
 
-std::string CProbe::Replace(const std::string& strPath, const std::string& strBytes) {
-    WriteAll(m_fdIn,
-             "replace " + strPath + " " + std::to_string(strBytes.size()) + "\n" + strBytes);
-    return Answer();
+std::string CProbe::Start(const std::string& strPath, bool bInstalled) {
+    return Ask((bInstalled ? "installed " : "table ") + strPath) == "ok" ? Ask("load") : "";
+}
+
+std::string CProbe::Play(const std::string& strPath, int nBest, bool bInstalled) {
+    const std::string strStart = Start(strPath, bInstalled);
+    Ask("set " + std::to_string(nBest));
+    return strStart + " " + Ask("save");
 }
 
 void CProbe::Kill() {
@@ -188,9 +136,7 @@ std::string CProbe::Finish() {
 }
 
 std::vector<std::string> Fault(const std::string& strCall, const std::string& strPath,
-                               const std::string& strAction, const std::string& strMark,
-                               const std::string& strNot) {
+                               const std::string& strAction, const std::string& strMark) {
     return {"TOLVESK_FAULT_CALL=" + strCall, "TOLVESK_FAULT_PATH=" + strPath,
-            "TOLVESK_FAULT_ACTION=" + strAction, "TOLVESK_FAULT_MARK=" + strMark,
-            "TOLVESK_FAULT_NOT=" + strNot};
+            "TOLVESK_FAULT_ACTION=" + strAction, "TOLVESK_FAULT_MARK=" + strMark};
 }

@@ -19,18 +19,15 @@ public:
     // Sends a command without waiting for its answer (which Answer() reads later).
     void Send(const std::string& strCommand);
     std::string Answer();
-    // CSafeFile::Replace in the probe: its result.
-    std::string Replace(const std::string& strPath, const std::string& strBytes);
+    // A game's start on the table of strPath (an installed game's with bInstalled): the
+    // best it shows.
+    std::string Start(const std::string& strPath, bool bInstalled = false);
+    // A game from start to close with a new best: "SHOWN-AT-START SHOWN-AFTER-SAVE".
+    std::string Play(const std::string& strPath, int nBest, bool bInstalled = false);
     // Kills it at once.
     void Kill();
     // Ends it and gives what it wrote on standard error.
     std::string Finish();
-
-    // Before probes run as another user: the build tree may lie in a directory only its
-    // owner may enter (a clone under `mktemp -d`), so the probe and the fault library are
-    // copied, once per test program, into a scratch directory everyone may read. Probes
-    // made afterwards, in this process or its children, run those copies.
-    static void ShareWithOtherUsers();
 
 private:
     pid_t m_pid = -1;
@@ -41,5 +38,4 @@ private:
 
 // The settings that make the probe's first matching call fail (or pause, with strMark).
 std::vector<std::string> Fault(const std::string& strCall, const std::string& strPath,
-                               const std::string& strAction, const std::string& strMark = "",
-                               const std::string& strNot = "");
+                               const std::string& strAction, const std::string& strMark = "");

@@ -1,9 +1,10 @@
 // A separate process for the store's fault tests, so a preloaded fault or a kill strikes
 // it and not the test. Commands, one per line on standard input, each answered with one
 // line on standard output:
-//   replace PATH LENGTH   then LENGTH bytes: CSafeFile::Replace; answers its result
-//   read PATH             CSafeFile::Read; answers its result, the bytes' length and hash
+//   replace PATH LENGTH   then LENGTH bytes: CReplaceFile::Update to them; answers its result
+//   read PATH             CReplaceFile::Read; answers its result, the bytes' length and hash
 //   table PATH            the table's file beside the executable is PATH
+//   installed PATH        the same, for an installed game
 //   load | save           the table's Load or Save; answers slot 0
 //   set SCORE             slot 0 takes SCORE
 #include <cstdio>
@@ -12,7 +13,7 @@
 #include <string>
 
 #include "store/HighScores.h"
-#include "store/SafeFile.h"
+#include "store/ReplaceFile.h"
 
 int main() {
     std::string strCommand;
@@ -25,16 +26,17 @@ int main() {
             std::cin.get();
             std::string strBytes(nLength, '\0');
             std::cin.read(strBytes.data(), static_cast<std::streamsize>(nLength));
-            std::cout << CSafeFile::Replace(strPath, strBytes) << std::endl;
+            std::cout << CReplaceFile::Update(strPath, [&](const std::string&) { return strBytes; })
+                      << std::endl;
         } else if (strCommand == "read") {
             std::cin >> strPath;
             std::string strBytes;
-            const int nResult = CSafeFile::Read(strPath, strBytes);
+            const int nResult = CReplaceFile::Read(strPath, strBytes);
             std::cout << nResult << " " << strBytes.size() << " "
                       << std::hash<std::string>()(strBytes) << std::endl;
-        } else if (strCommand == "table") {
+        } else if (strCommand == "table" || strCommand == "installed") {
             std::cin >> strPath;
-            table.SetSettingsPath(strPath);
+            table.SetSettingsPath(strPath, strCommand == "installed");
             std::cout << "ok" << std::endl;
         } else if (strCommand == "load" || strCommand == "save") {
             strCommand == "load" ? table.Load() : table.Save();
