@@ -1,7 +1,7 @@
 // The game's window: three status labels over the play area that the playfield paints.
 // It routes the mouse and the keys to the drawn buttons and the bow, starts and stops the
-// game task, refreshes the labels five times a second, offers the version box in its
-// window menu and lists the controls on F1.
+// game task, refreshes the labels five times a second, offers the zoom and the version box
+// in its window menu, lists the controls on F1 and opens at the zoom the player picked.
 #pragma once
 
 #include <string>
@@ -10,6 +10,7 @@
 #include "platform/gtk/WindowHost.h"
 #include "task/GameTask.h"
 #include "app/HighScoresTable.h"
+#include "app/ZoomChoice.h"
 
 class CWindowIcon;
 
@@ -40,11 +41,17 @@ protected:
     void OnLButtonUp(int x, int y) override;
     bool OnKeyDown(EKey eKey, int nMods) override;
     void OnHelp() override;
+    void OnZoomKey(EZoom eZoom) override;
     void OnEndModal() override;
     CDrawnItems DescribeDrawing() const override;
 
 private:
     void AddAboutEntry();
+    void AddZoomEntries();
+    // The zoom the player picked last, else the desktop's text size as a zoom step.
+    void OpenAtChosenZoom();
+    // A zoom step from the keys or the menu; one that changes the window is remembered.
+    void PickZoom(EZoom eZoom);
     // Start on the title screen and Stop during a game, however they are pressed.
     void PlayFromTitle();
     void StopToTitle();
@@ -64,4 +71,5 @@ private:
     CPlayField m_PlayField;
     CHighScoresTable m_HighScores{*CHighScores::GetInstance()};
     CGameTask m_GameTask;
+    CZoomChoice m_ZoomChoice{CZoomChoice::DefaultPath()};
 };

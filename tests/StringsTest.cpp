@@ -38,7 +38,13 @@ TEST(Strings, EveryShownTextIsInTheTable) {
                         kStringControlsWindow,
                         kStringControlsClose,
                         kStringControlsMenu,
-                        kStringControlsHelp};
+                        kStringControlsHelp,
+                        kStringMenuZoomIn,
+                        kStringMenuZoomOut,
+                        kStringMenuZoomNormal,
+                        kStringControlsZoomIn,
+                        kStringControlsZoomOut,
+                        kStringControlsZoomNormal};
     for (int nId : aIds) {
         EXPECT_FALSE(LoadString(nId).empty()) << nId;
     }
