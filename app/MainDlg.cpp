@@ -56,9 +56,9 @@ void CMainDlg::AddZoomEntries() {
         return;
     }
     AppendMenuSeparator();
-    AppendMenuItem(kCommandZoomIn, LoadString(kStringMenuZoomIn));
-    AppendMenuItem(kCommandZoomOut, LoadString(kStringMenuZoomOut));
-    AppendMenuItem(kCommandZoomNormal, LoadString(kStringMenuZoomNormal));
+    AppendMenuItem(kCommandZoomIn, LoadString(kStringMenuZoomIn), "<Primary>plus");
+    AppendMenuItem(kCommandZoomOut, LoadString(kStringMenuZoomOut), "<Primary>minus");
+    AppendMenuItem(kCommandZoomNormal, LoadString(kStringMenuZoomNormal), "<Primary>0");
 }
 
 void CMainDlg::OpenAtChosenZoom() {

@@ -130,7 +130,7 @@ CShortcutList GetControlsList() {
         {LoadString(kStringControlsWindow),
          {row("Escape", kStringControlsClose), row("F10 <Alt>space", kStringControlsMenu),
           row("F1 <Primary>question", kStringControlsHelp),
-          row("<Primary>plus <Primary>equal", kStringControlsZoomIn),
+          row("<Primary>plus", kStringControlsZoomIn),
           row("<Primary>minus", kStringControlsZoomOut),
           row("<Primary>0", kStringControlsZoomNormal)}},
     };

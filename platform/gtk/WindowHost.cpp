@@ -185,9 +185,10 @@ void CWindowHost::AppendMenuSeparator() {
     }
 }
 
-void CWindowHost::AppendMenuItem(int nCommand, const std::string& strText) {
+void CWindowHost::AppendMenuItem(int nCommand, const std::string& strText,
+                                 const std::string& strKeys) {
     if (HasWindowMenu()) {
-        m_pImpl->m_pCaption->GetMenu()->AppendItem(nCommand, strText);
+        m_pImpl->m_pCaption->GetMenu()->AppendItem(nCommand, strText, strKeys);
     }
 }
 

@@ -92,8 +92,9 @@ public:
 
     bool HasWindowMenu() const;
     void AppendMenuSeparator();
-    // "&" in the text marks the entry's access key.
-    void AppendMenuItem(int nCommand, const std::string& strText);
+    // "&" in the text marks the entry's access key; strKeys ("<Primary>plus") names keys
+    // that do the same, shown beside it (the window acts on them itself).
+    void AppendMenuItem(int nCommand, const std::string& strText, const std::string& strKeys = "");
 
 protected:
     // Called once the controls exist, before the window is shown. True lets the host
