@@ -108,17 +108,34 @@ GtkWidget* CWindowCanvas::MakePane(const CIntRect& rc) {
     return m_pPane;
 }
 
-void CWindowCanvas::OnPaneRealize(GtkWidget* pWidget, void*) {
+void CWindowCanvas::OnPaneRealize(GtkWidget* pWidget, void* pData) {
     // Unbuffered painting needs a window of its own; it takes no input, so clicks and
     // moves go to the drawing area beneath as before.
     GdkWindow* pWindow = gtk_widget_get_window(pWidget);
     gdk_window_ensure_native(pWindow);
+    // Before, not after, the window's own handler, which ends the signal.
+    g_signal_connect(gtk_widget_get_toplevel(pWidget), "configure-event",
+                     G_CALLBACK(&CWindowCanvas::OnConfigure), pData);
     cairo_region_t* pNone = cairo_region_create();
     GdkWindow* pTop = gtk_widget_get_window(gtk_widget_get_toplevel(pWidget));
     for (GdkWindow* p = pWindow; p != nullptr && p != pTop; p = gdk_window_get_parent(p)) {
         gdk_window_input_shape_combine_region(p, pNone, 0, 0);
     }
     cairo_region_destroy(pNone);
+}
+
+// What is drawn on the pane in the frames that move or resize the window (a zoom) does
+// not all reach the screen (seen on Xvfb): the pane is painted whole until that is over.
+int CWindowCanvas::OnConfigure(GtkWidget*, GdkEvent*, void* pData) {
+    auto* pCanvas = static_cast<CWindowCanvas*>(pData);
+    if (pCanvas->m_pPane != nullptr) {
+        constexpr int64_t kSettlingFrames = 2;
+        pCanvas->m_nPaneWholeUntil =
+            gdk_frame_clock_get_frame_counter(gtk_widget_get_frame_clock(pCanvas->m_pPane)) +
+            kSettlingFrames;
+        gtk_widget_queue_draw(pCanvas->m_pPane);
+    }
+    return FALSE;
 }
 
 void CWindowCanvas::ForgetWidget() {
@@ -293,6 +310,13 @@ int CWindowCanvas::OnDraw(GtkWidget*, cairo_t* cr, void* pData) {
 int CWindowCanvas::OnDrawPane(GtkWidget*, cairo_t* cr, void* pData) {
     auto* pCanvas = static_cast<CWindowCanvas*>(pData);
     pCanvas->TakeLatest(true);
+    if (gdk_frame_clock_get_frame_counter(gtk_widget_get_frame_clock(pCanvas->m_pPane)) <=
+        pCanvas->m_nPaneWholeUntil) {
+        const cairo_rectangle_int_t all{0, 0, pCanvas->m_rcPaneShown.Width(),
+                                        pCanvas->m_rcPaneShown.Height()};
+        cairo_region_union_rectangle(pCanvas->m_pPaneShow, &all);
+        gtk_widget_queue_draw(pCanvas->m_pPane); // and again in the next frame
+    }
     // GTK hands an unbuffered paint the whole window as its clip. After an invalidation
     // only what it touched is sent; anything else (the window shown again, say) shows all.
     if (!cairo_region_is_empty(pCanvas->m_pPaneShow)) {

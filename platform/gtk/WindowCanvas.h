@@ -62,6 +62,7 @@ private:
     static int OnDraw(_GtkWidget* pWidget, _cairo* cr, void* pData);
     static int OnDrawPane(_GtkWidget* pWidget, _cairo* cr, void* pData);
     static void OnPaneRealize(_GtkWidget* pWidget, void* pData);
+    static int OnConfigure(_GtkWidget* pWindow, union _GdkEvent* pEvent, void* pData);
     // Unions the region into the update and asks GTK for the paints that show it, but
     // none of the pane while the pane is being painted. Whether it asked for any.
     bool TakeUpdate(const _cairo_region* pRegion, bool bErase, bool bPaintingPane);
@@ -91,6 +92,8 @@ private:
     // What the pane still has to show, in its own coordinates: it paints unbuffered,
     // and GTK does not clip such a paint to the update.
     _cairo_region* m_pPaneShow = nullptr;
+    // The last frame the pane is painted whole in, after the window was moved or resized.
+    int64_t m_nPaneWholeUntil = -1;
     std::unique_ptr<CPaintDevice> m_pDevice;
     // At a zoom between whole scales: the picture shown, at the window's scale.
     _cairo_surface* m_pScaledDown = nullptr;

@@ -871,6 +871,19 @@ def scenario_zoom_keys(game):
     game.escape(settings=SETTINGS)
 
 
+def check_stop_drawn(game):
+    """The play screen's parts below the play area are drawn at the window's zoom: the
+    Stop button, and beside it the window's background, with nothing of a picture of
+    another zoom left there."""
+    pic = game.screenshot("stop-%d" % game.zoom)
+    check(pic.share_of(BUTTON_FILL, inset(game, "stop", 3)) > 0.5,
+          "no Stop button at %d %%" % game.zoom)
+    play, stop = game.layout["play"], game.layout["stop"]
+    below = game.screen_rect((play.left, play.bottom + 2, stop.left - 2, stop.bottom))
+    check(pic.share_of((0, 0, 0), below) == 0,
+          "black below the play area at %d %%" % game.zoom)
+
+
 def scenario_zoom_round(game):
     """A round played with the mouse at 150 %: the clicks land on the drawn buttons, the
     string follows the mouse to the client point under it, a release outside the window
@@ -881,6 +894,11 @@ def scenario_zoom_round(game):
     game.zoom_to(150, "ctrl+plus")
     check_zoomed_title(game)
     start_game(game)
+    # Zoomed out and in again while the game runs, the whole window is drawn anew.
+    game.zoom_to(125, "ctrl+minus")
+    check_stop_drawn(game)
+    game.zoom_to(150, "ctrl+plus")
+    check_stop_drawn(game)
     bow_x, bow_y = game.bow()
     bx, by = game.screen(bow_x, bow_y)
     tx, ty = game.screen(bow_x + 80, bow_y + 40)
