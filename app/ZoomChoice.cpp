@@ -44,8 +44,8 @@ void Tell(const std::string& strLine) {
 // The percent, alone on its line; 0 for anything else.
 int ParseZoom(const std::string& strText) {
     size_t nEnd = strText.size();
-    while (nEnd > 0 && (strText[nEnd - 1] == '\n' || strText[nEnd - 1] == '\r' ||
-                        strText[nEnd - 1] == ' ')) {
+    while (nEnd > 0 &&
+           (strText[nEnd - 1] == '\n' || strText[nEnd - 1] == '\r' || strText[nEnd - 1] == ' ')) {
         --nEnd;
     }
     if (nEnd == 0 || nEnd > 3) {

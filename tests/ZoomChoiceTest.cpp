@@ -28,6 +28,14 @@ private:
     std::string m_strOld;
 };
 
+int CountFiles(const std::string& strDir) {
+    int nFiles = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(strDir)) {
+        ++nFiles;
+    }
+    return nFiles;
+}
+
 TEST(ZoomChoice, LivesInThePlayersConfigurationDirectory) {
     const CEnvScope home("HOME", "/home/p");
     const struct {
@@ -41,7 +49,8 @@ TEST(ZoomChoice, LivesInThePlayersConfigurationDirectory) {
     };
     for (const auto& c : cases) {
         const CEnvScope config("XDG_CONFIG_HOME", c.pszConfig);
-        EXPECT_EQ(CZoomChoice::DefaultPath(), c.pszExpected) << (c.pszConfig ? c.pszConfig : "unset");
+        EXPECT_EQ(CZoomChoice::DefaultPath(), c.pszExpected)
+            << (c.pszConfig ? c.pszConfig : "unset");
     }
 }
 
@@ -54,9 +63,22 @@ TEST(ZoomChoice, ReadsOnlyAZoomStep) {
         const char* pszBytes;
         int nZoom;
     } cases[] = {
-        {"150\n", 150}, {"150", 150}, {"125\r\n", 125}, {"300\n\n", 300}, {"100 \n", 100},
-        {"", 0}, {"\n", 0}, {"110\n", 0}, {"1500\n", 0}, {"0150\n", 0}, {"-150\n", 0},
-        {"+150\n", 0}, {"150 %\n", 0}, {"1e2\n", 0}, {"zoom=150\n", 0}, {"\xEF\xBB\xBF" "150\n", 0},
+        {"150\n", 150},
+        {"150", 150},
+        {"125\r\n", 125},
+        {"300\n\n", 300},
+        {"100 \n", 100},
+        {"", 0},
+        {"\n", 0},
+        {"110\n", 0},
+        {"1500\n", 0},
+        {"0150\n", 0},
+        {"-150\n", 0},
+        {"+150\n", 0},
+        {"150 %\n", 0},
+        {"1e2\n", 0},
+        {"zoom=150\n", 0},
+        {"\357\273\277150\n", 0}, // behind a byte-order mark
         {"150\n                        \n", 0}, // more than a zoom's line
     };
     for (const auto& c : cases) {
@@ -81,12 +103,7 @@ TEST(ZoomChoice, SavesSafelyAndReadsBack) {
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     ASSERT_TRUE(choice.Save(100));
     EXPECT_EQ(choice.Load(), 100);
-    int nFiles = 0;
-    for ([[maybe_unused]] const auto& entry :
-         std::filesystem::directory_iterator(dir.File("config/tolvesk"))) {
-        ++nFiles;
-    }
-    EXPECT_EQ(nFiles, 1);
+    EXPECT_EQ(CountFiles(dir.File("config/tolvesk")), 1);
 }
 
 // A zoom that cannot be kept is not kept, quietly for the player: standard error names
@@ -108,11 +125,7 @@ TEST(ZoomChoice, AFailedSaveSaysWhereAndWhy) {
     EXPECT_FALSE(taken.Save(150));
     strTold = testing::internal::GetCapturedStderr();
     EXPECT_NE(strTold.find(taken.GetPath()), std::string::npos) << strTold;
-    int nFiles = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.File("taken"))) {
-        ++nFiles;
-    }
-    EXPECT_EQ(nFiles, 1) << "a temporary file was left";
+    EXPECT_EQ(CountFiles(dir.File("taken")), 1) << "a temporary file was left";
     EXPECT_EQ(taken.Load(), 0);
 
     const CZoomChoice homeless{std::string()};

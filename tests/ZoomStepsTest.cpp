@@ -12,10 +12,18 @@ TEST(ZoomSteps, LargerAndSmallerMoveOneStepAndStopAtTheEnds) {
         int nLarger;
         int nSmaller;
     } const cases[] = {
-        {100, 125, 100}, {125, 150, 100}, {150, 175, 125}, {175, 200, 150},
-        {200, 250, 175}, {250, 300, 200}, {300, 300, 250},
+        {100, 125, 100},
+        {125, 150, 100},
+        {150, 175, 125},
+        {175, 200, 150},
+        {200, 250, 175},
+        {250, 300, 200},
+        {300, 300, 250},
         // Between steps (a zoom from elsewhere), and outside them.
-        {110, 125, 100}, {260, 300, 250}, {50, 100, 100}, {400, 300, 300},
+        {110, 125, 100},
+        {260, 300, 250},
+        {50, 100, 100},
+        {400, 300, 300},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CZoomSteps::Larger(c.nFrom), c.nLarger) << c.nFrom;
@@ -29,9 +37,9 @@ TEST(ZoomSteps, TextScaleRoundsToTheNearestStep) {
         double dScale;
         int nZoom;
     } const cases[] = {
-        {1.0, 100},   {1.25, 125}, {1.5, 150}, {1.1, 100}, {1.13, 125}, {1.125, 125},
-        {2.2, 200},   {2.3, 250},  {0.8, 100}, {0.0, 100}, {-1.0, 100}, {4.0, 300},
-        {NAN, 100}, {INFINITY, 100},
+        {1.0, 100},   {1.25, 125}, {1.5, 150}, {1.1, 100},      {1.13, 125},
+        {1.125, 125}, {2.2, 200},  {2.3, 250}, {0.8, 100},      {0.0, 100},
+        {-1.0, 100},  {4.0, 300},  {NAN, 100}, {INFINITY, 100},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CZoomSteps::FromTextScale(c.dScale), c.nZoom) << c.dScale;

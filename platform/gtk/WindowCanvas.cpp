@@ -267,8 +267,8 @@ bool CWindowCanvas::AskForPaints(const cairo_region_t* pRegion, bool bPaintingPa
         return false;
     }
     // The part under the pane is shown by the pane, the rest by the drawing area.
-    const cairo_rectangle_int_t pane{m_rcPaneShown.left, m_rcPaneShown.top,
-                                     m_rcPaneShown.Width(), m_rcPaneShown.Height()};
+    const cairo_rectangle_int_t pane{m_rcPaneShown.left, m_rcPaneShown.top, m_rcPaneShown.Width(),
+                                     m_rcPaneShown.Height()};
     bool bAsked = false;
     cairo_rectangle_int_t extents;
     cairo_region_get_extents(pRegion, &extents);

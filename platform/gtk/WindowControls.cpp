@@ -89,7 +89,8 @@ void CWindowControls::SetZoom(int nZoom) {
     for (CControl& control : m_Controls) {
         if (control.m_pText != nullptr && control.m_pText != control.m_pWidget &&
             GTK_IS_LABEL(control.m_pText)) {
-            KeepLabelFitted(control.m_pText, CZoomSteps::ZoomedRect(control.m_rc, m_nZoom), m_nZoom);
+            KeepLabelFitted(control.m_pText, CZoomSteps::ZoomedRect(control.m_rc, m_nZoom),
+                            m_nZoom);
             FitLabel(control.m_pText);
         }
     }
