@@ -9,6 +9,7 @@
 #include "platform/gtk/WindowDataExchange.h"
 #include "platform/gtk/WindowIcon.h"
 #include "store/HighScores.h"
+#include "platform/window/ZoomSteps.h"
 
 CMainDlg::CMainDlg() : CWindowHost(FindWindowTemplate(kTemplateMain)) {
     m_hIcon = CWindowIcon::Load(FindIconImages(kIconMain));
@@ -22,7 +23,9 @@ void CMainDlg::DoDataExchange(CWindowDataExchange& dx) {
 
 bool CMainDlg::OnInitDialog() {
     CWindowHost::OnInitDialog();
+    AddZoomEntries();
     AddAboutEntry();
+    OpenAtChosenZoom();
     SetWindowIcon(m_hIcon, true);
     SetWindowIcon(m_hIcon, false);
 
@@ -48,8 +51,44 @@ void CMainDlg::AddAboutEntry() {
     }
 }
 
+void CMainDlg::AddZoomEntries() {
+    if (!HasWindowMenu()) {
+        return;
+    }
+    AppendMenuSeparator();
+    AppendMenuItem(kCommandZoomIn, LoadString(kStringMenuZoomIn), "<Primary>plus");
+    AppendMenuItem(kCommandZoomOut, LoadString(kStringMenuZoomOut), "<Primary>minus");
+    AppendMenuItem(kCommandZoomNormal, LoadString(kStringMenuZoomNormal), "<Primary>0");
+}
+
+void CMainDlg::OpenAtChosenZoom() {
+    const int nPicked = m_ZoomChoice.Load();
+    SetZoom(nPicked != 0 ? nPicked : CZoomSteps::FromTextScale(GetTextScale()));
+}
+
+void CMainDlg::OnZoomKey(EZoom eZoom) {
+    PickZoom(eZoom);
+}
+
+void CMainDlg::PickZoom(EZoom eZoom) {
+    const int nBefore = GetZoom();
+    const int nWanted = eZoom == EZoom::kIn    ? CZoomSteps::Larger(nBefore)
+                        : eZoom == EZoom::kOut ? CZoomSteps::Smaller(nBefore)
+                                               : CZoomSteps::kNormal;
+    // At the largest step the screen allows, zooming in leaves the window as it is.
+    if (SetZoom(nWanted) != nBefore) {
+        m_ZoomChoice.Save(GetZoom());
+    }
+}
+
 void CMainDlg::OnSysCommand(int nCommand) {
-    if ((nCommand & kCommandMask) == kCommandAbout) {
+    if ((nCommand & kCommandMask) == kCommandZoomIn) {
+        PickZoom(EZoom::kIn);
+    } else if ((nCommand & kCommandMask) == kCommandZoomOut) {
+        PickZoom(EZoom::kOut);
+    } else if ((nCommand & kCommandMask) == kCommandZoomNormal) {
+        PickZoom(EZoom::kNormal);
+    } else if ((nCommand & kCommandMask) == kCommandAbout) {
         // The game goes on behind the box: the worker keeps playing and this window
         // keeps painting and refreshing its labels.
         CAboutDlg dlgAbout(this);

@@ -1,7 +1,7 @@
 // The game's window: three status labels over the play area that the playfield paints.
 // It routes the mouse and the keys to the board, starts and stops the game task,
-// refreshes the labels five times a second, offers the version box in its window menu and
-// lists the controls on F1.
+// refreshes the labels five times a second, offers the zoom and the version box in its
+// window menu, lists the controls on F1 and opens at the zoom the player picked.
 #pragma once
 
 #include <string>
@@ -10,6 +10,7 @@
 #include "platform/gtk/WindowHost.h"
 #include "task/GameTask.h"
 #include "app/HighScoresTable.h"
+#include "app/ZoomChoice.h"
 
 class CWindowIcon;
 
@@ -38,11 +39,17 @@ protected:
     void OnLButtonUp(int x, int y) override;
     bool OnKeyDown(EKey eKey, int nMods) override;
     void OnHelp() override;
+    void OnZoomKey(EZoom eZoom) override;
     void OnEndModal() override;
     CDrawnItems DescribeDrawing() const override;
 
 private:
     void AddAboutEntry();
+    void AddZoomEntries();
+    // The zoom the player picked last, else the desktop's text size as a zoom step.
+    void OpenAtChosenZoom();
+    // A zoom step from the keys or the menu; one that changes the window is remembered.
+    void PickZoom(EZoom eZoom);
 
     std::string m_strShaftsLeft;
     std::string m_strScore;
@@ -51,4 +58,5 @@ private:
     CPlayField m_PlayField;
     CHighScoresTable m_HighScores{*CHighScores::GetInstance()};
     CGameTask m_GameTask;
+    CZoomChoice m_ZoomChoice{CZoomChoice::DefaultPath()};
 };

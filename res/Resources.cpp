@@ -166,7 +166,10 @@ CShortcutList GetControlsList() {
           row("<Primary>n", kStringControlsNewGame), row("<Primary>q", kStringControlsQuit)}},
         {LoadString(kStringControlsWindow),
          {row("Escape", kStringControlsClose), row("F10 <Alt>space", kStringControlsMenu),
-          row("F1 <Primary>question", kStringControlsHelp)}},
+          row("F1 <Primary>question", kStringControlsHelp),
+          row("<Primary>plus", kStringControlsZoomIn),
+          row("<Primary>minus", kStringControlsZoomOut),
+          row("<Primary>0", kStringControlsZoomNormal)}},
     };
     return list;
 }

@@ -6,8 +6,11 @@ constexpr int kTemplateAbout = 100;
 constexpr int kTemplateMain = 102;
 constexpr int kIconMain = 128;
 
-// The version box's entry in the window menu.
+// The window menu's own entries: the version box and the zoom.
 constexpr int kCommandAbout = 16;
+constexpr int kCommandZoomIn = 32;
+constexpr int kCommandZoomOut = 48;
+constexpr int kCommandZoomNormal = 64;
 
 // Controls of the main layout. All but the three labels are hidden: they only mark out
 // the rectangles that the game paints itself.

@@ -54,6 +54,12 @@ std::string LoadString(int nId) {
         {kStringControlsClose, Translatable("ウィンドウを閉じる")},
         {kStringControlsMenu, Translatable("ウィンドウ メニューを開く")},
         {kStringControlsHelp, Translatable("この一覧を表示する")},
+        {kStringMenuZoomIn, Translatable("拡大(&I)")},
+        {kStringMenuZoomOut, Translatable("縮小(&O)")},
+        {kStringMenuZoomNormal, Translatable("標準のサイズ(&N)")},
+        {kStringControlsZoomIn, Translatable("拡大する")},
+        {kStringControlsZoomOut, Translatable("縮小する")},
+        {kStringControlsZoomNormal, Translatable("標準のサイズに戻す")},
     };
     // The version number is not a text; only the name before it is translated.
     if (nId == kStringAboutSecondLine)

@@ -41,6 +41,13 @@ constexpr int kStringControlsClose = 228;
 constexpr int kStringControlsMenu = 229;
 constexpr int kStringControlsHelp = 230;
 constexpr int kStringControlsLoose = 231;
+// Zoom: the window menu's entries and the list of controls' rows.
+constexpr int kStringMenuZoomIn = 300;
+constexpr int kStringMenuZoomOut = 301;
+constexpr int kStringMenuZoomNormal = 302;
+constexpr int kStringControlsZoomIn = 303;
+constexpr int kStringControlsZoomOut = 304;
+constexpr int kStringControlsZoomNormal = 305;
 
 // The text with that id; empty when there is none. The one place every shown text is
 // looked up.

@@ -39,7 +39,14 @@ TEST(Strings, EveryShownTextIsInTheTable) {
                         kStringControlsClose,
                         kStringControlsMenu,
                         kStringControlsHelp,
-                        kStringControlsLoose};
+                        kStringControlsLoose,
+
+                        kStringMenuZoomIn,
+                        kStringMenuZoomOut,
+                        kStringMenuZoomNormal,
+                        kStringControlsZoomIn,
+                        kStringControlsZoomOut,
+                        kStringControlsZoomNormal};
     for (int nId : aIds) {
         EXPECT_FALSE(LoadString(nId).empty()) << nId;
     }

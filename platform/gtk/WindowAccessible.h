@@ -42,6 +42,9 @@ public:
     // Without bNotify the tools are not told (the area's object is on its way out).
     void Detach(bool bNotify = true);
     void Press(const CDrawnItem& item) const { m_fnPress(item); }
+    // The zoom (percent) the area is shown at: the items lie where it paints them.
+    void SetZoom(int nZoom) { m_nZoom = nZoom; }
+    int GetZoom() const { return m_nZoom; }
 
 private:
     const FDescribe m_fnDescribe;
@@ -50,4 +53,5 @@ private:
     _AtkObject* m_pAreaAccessible = nullptr;
     std::string m_strName;
     CDrawnItems m_Items;
+    int m_nZoom = 100;
 };

@@ -3,6 +3,7 @@
 // for the title and messages.
 #include "platform/gtk/WindowAccessible.h"
 #include "platform/gtk/WindowAccessibleObjects.h"
+#include "platform/window/ZoomSteps.h"
 
 namespace drawn {
 
@@ -102,7 +103,8 @@ void tolvesk_item_accessible_class_init(TolveskItemAccessibleClass* pClass) {
     pAtkClass->get_attributes = ItemGetAttributes;
 }
 
-// The item's client rectangle, placed by the area's own extents in the coordinates asked.
+// The item's client rectangle as the zoomed area shows it, placed by the area's own extents
+// in the coordinates asked.
 void ItemGetExtents(AtkComponent* pComponent, gint* pX, gint* pY, gint* pWidth, gint* pHeight,
                     AtkCoordType eCoords) {
     TolveskItemAccessible* pItem = ItemOf(pComponent);
@@ -116,7 +118,9 @@ void ItemGetExtents(AtkComponent* pComponent, gint* pX, gint* pY, gint* pWidth, 
     if (eCoords != ATK_XY_PARENT) {
         atk_component_get_extents(ATK_COMPONENT(pParent), &nLeft, &nTop, nullptr, nullptr, eCoords);
     }
-    const CIntRect& rc = pItem->m_pItem->m_rc;
+    const CWindowAccessible* pOwner = AreaOf(pParent)->m_pOwner;
+    const int nZoom = pOwner != nullptr ? pOwner->GetZoom() : CZoomSteps::kNormal;
+    const CIntRect rc = CZoomSteps::ZoomedRect(pItem->m_pItem->m_rc, nZoom);
     *pX = nLeft + rc.left;
     *pY = nTop + rc.top;
     *pWidth = rc.Width();

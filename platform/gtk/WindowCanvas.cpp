@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/paint/PaintDevice.h"
+#include "platform/window/ZoomSteps.h"
 #include "platform/gtk/WindowAccessible.h"
 #include "platform/gtk/WindowDisplay.h"
 
@@ -73,13 +74,16 @@ CWindowCanvas::CWindowCanvas(int nWidth, int nHeight, FPaint fnPaint)
 CWindowCanvas::~CWindowCanvas() {
     if (m_nWakeSource != 0)
         g_source_remove(m_nWakeSource);
+    if (m_pScaledDown != nullptr)
+        cairo_surface_destroy(m_pScaledDown);
     cairo_region_destroy(m_pDirty);
     cairo_region_destroy(m_pPaneShow);
 }
 
 GtkWidget* CWindowCanvas::MakeWidget() {
     m_pWidget = CWindowAccessible::MakeDrawnArea();
-    gtk_widget_set_size_request(m_pWidget, m_nWidth, m_nHeight);
+    gtk_widget_set_size_request(m_pWidget, CZoomSteps::Zoomed(m_nWidth, m_nZoom),
+                                CZoomSteps::Zoomed(m_nHeight, m_nZoom));
     g_signal_connect(m_pWidget, "draw", G_CALLBACK(&CWindowCanvas::OnDraw), this);
     return m_pWidget;
 }
@@ -89,8 +93,9 @@ GtkWidget* CWindowCanvas::MakePane(const CIntRect& rc) {
     if (RectIsEmpty(m_rcPane) || !DisplayShowsUnbufferedPaint(gtk_widget_get_display(m_pWidget))) {
         return nullptr;
     }
+    m_rcPaneShown = CZoomSteps::ZoomedRect(m_rcPane, m_nZoom);
     m_pPane = gtk_drawing_area_new();
-    gtk_widget_set_size_request(m_pPane, m_rcPane.Width(), m_rcPane.Height());
+    gtk_widget_set_size_request(m_pPane, m_rcPaneShown.Width(), m_rcPaneShown.Height());
     // The buffer is persistent and opaque: GTK's own buffer per frame would only be
     // filled with the background, painted over and copied out again.
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
@@ -103,11 +108,14 @@ GtkWidget* CWindowCanvas::MakePane(const CIntRect& rc) {
     return m_pPane;
 }
 
-void CWindowCanvas::OnPaneRealize(GtkWidget* pWidget, void*) {
+void CWindowCanvas::OnPaneRealize(GtkWidget* pWidget, void* pData) {
     // Unbuffered painting needs a window of its own; it takes no input, so clicks and
     // moves go to the drawing area beneath as before.
     GdkWindow* pWindow = gtk_widget_get_window(pWidget);
     gdk_window_ensure_native(pWindow);
+    // Before, not after, the window's own handler, which ends the signal.
+    g_signal_connect(gtk_widget_get_toplevel(pWidget), "configure-event",
+                     G_CALLBACK(&CWindowCanvas::OnConfigure), pData);
     cairo_region_t* pNone = cairo_region_create();
     GdkWindow* pTop = gtk_widget_get_window(gtk_widget_get_toplevel(pWidget));
     for (GdkWindow* p = pWindow; p != nullptr && p != pTop; p = gdk_window_get_parent(p)) {
@@ -116,10 +124,61 @@ void CWindowCanvas::OnPaneRealize(GtkWidget* pWidget, void*) {
     cairo_region_destroy(pNone);
 }
 
+// What is drawn on the pane in the frames that move or resize the window (a zoom) does
+// not all reach the screen (seen on Xvfb): the pane is painted whole until that is over.
+int CWindowCanvas::OnConfigure(GtkWidget*, GdkEvent*, void* pData) {
+    auto* pCanvas = static_cast<CWindowCanvas*>(pData);
+    if (pCanvas->m_pPane != nullptr) {
+        constexpr int64_t kSettlingFrames = 2;
+        pCanvas->m_nPaneWholeUntil =
+            gdk_frame_clock_get_frame_counter(gtk_widget_get_frame_clock(pCanvas->m_pPane)) +
+            kSettlingFrames;
+        gtk_widget_queue_draw(pCanvas->m_pPane);
+    }
+    return FALSE;
+}
+
 void CWindowCanvas::ForgetWidget() {
     m_pWidget = nullptr;
     m_pPane = nullptr;
     m_pDevice.reset();
+    if (m_pScaledDown != nullptr) {
+        cairo_surface_destroy(m_pScaledDown);
+        m_pScaledDown = nullptr;
+    }
+}
+
+void CWindowCanvas::SetZoom(int nZoom) {
+    if (nZoom == m_nZoom) {
+        return;
+    }
+    m_nZoom = nZoom;
+    if (m_pScaledDown != nullptr) {
+        cairo_surface_destroy(m_pScaledDown);
+        m_pScaledDown = nullptr;
+    }
+    m_rcPaneShown = CZoomSteps::ZoomedRect(m_rcPane, m_nZoom);
+    if (m_pWidget != nullptr) {
+        gtk_widget_set_size_request(m_pWidget, CZoomSteps::Zoomed(m_nWidth, m_nZoom),
+                                    CZoomSteps::Zoomed(m_nHeight, m_nZoom));
+    }
+    if (m_pPane != nullptr) {
+        gtk_widget_set_size_request(m_pPane, m_rcPaneShown.Width(), m_rcPaneShown.Height());
+    }
+    const cairo_rectangle_int_t all{0, 0, m_nWidth, m_nHeight};
+    cairo_region_t* pAll = cairo_region_create_rectangle(&all);
+    TakeUpdate(pAll, true, false);
+    cairo_region_destroy(pAll);
+}
+
+CIntRect CWindowCanvas::ShownRect(const CIntRect& rc) const {
+    CIntRect rcShown = CZoomSteps::CoveringRect(rc, m_nZoom);
+    if (m_nZoom % CZoomSteps::kNormal != 0) {
+        constexpr int kBlend = 2;
+        rcShown = RectInflated(rcShown, kBlend, kBlend);
+    }
+    return RectIntersection(rcShown, CIntRect{0, 0, CZoomSteps::Zoomed(m_nWidth, m_nZoom),
+                                              CZoomSteps::Zoomed(m_nHeight, m_nZoom)});
 }
 
 void CWindowCanvas::Invalidate(const CIntRect& rc, bool bErase) {
@@ -183,6 +242,23 @@ void CWindowCanvas::TakeLatest(bool bPaintingPane) {
 bool CWindowCanvas::TakeUpdate(const cairo_region_t* pRegion, bool bErase, bool bPaintingPane) {
     cairo_region_union(m_pDirty, pRegion);
     m_bDirtyErase = m_bDirtyErase || bErase;
+    // GTK is asked for the pixels shown, which the zoom makes more.
+    cairo_region_t* pShown = cairo_region_create();
+    const int nRects = cairo_region_num_rectangles(pRegion);
+    for (int i = 0; i < nRects; ++i) {
+        cairo_rectangle_int_t rc;
+        cairo_region_get_rectangle(pRegion, i, &rc);
+        const CIntRect rcShown = ShownRect(CIntRect{rc.x, rc.y, rc.x + rc.width, rc.y + rc.height});
+        const cairo_rectangle_int_t shown{rcShown.left, rcShown.top, rcShown.Width(),
+                                          rcShown.Height()};
+        cairo_region_union_rectangle(pShown, &shown);
+    }
+    const bool bAsked = AskForPaints(pShown, bPaintingPane);
+    cairo_region_destroy(pShown);
+    return bAsked;
+}
+
+bool CWindowCanvas::AskForPaints(const cairo_region_t* pRegion, bool bPaintingPane) {
     if (m_pPane == nullptr) {
         if (m_pWidget != nullptr) {
             gtk_widget_queue_draw_region(m_pWidget, pRegion);
@@ -191,15 +267,15 @@ bool CWindowCanvas::TakeUpdate(const cairo_region_t* pRegion, bool bErase, bool 
         return false;
     }
     // The part under the pane is shown by the pane, the rest by the drawing area.
-    const cairo_rectangle_int_t pane{m_rcPane.left, m_rcPane.top, m_rcPane.Width(),
-                                     m_rcPane.Height()};
+    const cairo_rectangle_int_t pane{m_rcPaneShown.left, m_rcPaneShown.top, m_rcPaneShown.Width(),
+                                     m_rcPaneShown.Height()};
     bool bAsked = false;
     cairo_rectangle_int_t extents;
     cairo_region_get_extents(pRegion, &extents);
     const CIntRect rcExtents{extents.x, extents.y, extents.x + extents.width,
                              extents.y + extents.height};
     // During a game every update lies under the pane: nothing to split off for the area.
-    if (RectIntersection(rcExtents, m_rcPane) != rcExtents) {
+    if (RectIntersection(rcExtents, m_rcPaneShown) != rcExtents) {
         cairo_region_t* pOutside = cairo_region_copy(pRegion);
         cairo_region_subtract_rectangle(pOutside, &pane);
         if (m_pWidget != nullptr && !cairo_region_is_empty(pOutside)) {
@@ -210,7 +286,7 @@ bool CWindowCanvas::TakeUpdate(const cairo_region_t* pRegion, bool bErase, bool 
     }
     cairo_region_t* pInside = cairo_region_copy(pRegion);
     cairo_region_intersect_rectangle(pInside, &pane);
-    cairo_region_translate(pInside, -m_rcPane.left, -m_rcPane.top);
+    cairo_region_translate(pInside, -m_rcPaneShown.left, -m_rcPaneShown.top);
     if (!cairo_region_is_empty(pInside)) {
         cairo_region_union(m_pPaneShow, pInside);
         // The pane being painted shows it in this very paint.
@@ -234,6 +310,13 @@ int CWindowCanvas::OnDraw(GtkWidget*, cairo_t* cr, void* pData) {
 int CWindowCanvas::OnDrawPane(GtkWidget*, cairo_t* cr, void* pData) {
     auto* pCanvas = static_cast<CWindowCanvas*>(pData);
     pCanvas->TakeLatest(true);
+    if (gdk_frame_clock_get_frame_counter(gtk_widget_get_frame_clock(pCanvas->m_pPane)) <=
+        pCanvas->m_nPaneWholeUntil) {
+        const cairo_rectangle_int_t all{0, 0, pCanvas->m_rcPaneShown.Width(),
+                                        pCanvas->m_rcPaneShown.Height()};
+        cairo_region_union_rectangle(pCanvas->m_pPaneShow, &all);
+        gtk_widget_queue_draw(pCanvas->m_pPane); // and again in the next frame
+    }
     // GTK hands an unbuffered paint the whole window as its clip. After an invalidation
     // only what it touched is sent; anything else (the window shown again, say) shows all.
     if (!cairo_region_is_empty(pCanvas->m_pPaneShow)) {
@@ -242,7 +325,7 @@ int CWindowCanvas::OnDrawPane(GtkWidget*, cairo_t* cr, void* pData) {
         cairo_region_destroy(pCanvas->m_pPaneShow);
         pCanvas->m_pPaneShow = cairo_region_create();
     }
-    pCanvas->Paint(cr, pCanvas->m_rcPane.left, pCanvas->m_rcPane.top);
+    pCanvas->Paint(cr, pCanvas->m_rcPaneShown.left, pCanvas->m_rcPaneShown.top);
     // Nothing else flushes the window's own surface after an unbuffered paint.
     cairo_surface_flush(cairo_get_target(cr));
     return TRUE;
@@ -268,7 +351,12 @@ std::unique_ptr<CPaintDevice> CWindowCanvas::MakeDevice(cairo_surface_t* pTarget
 }
 
 void CWindowCanvas::Paint(cairo_t* cr, int nLeft, int nTop) {
-    const int nScale = gtk_widget_get_scale_factor(m_pWidget);
+    const int nWindowScale = gtk_widget_get_scale_factor(m_pWidget);
+    // The picture is painted at the whole scale at or above the zoomed window's; in
+    // between it is scaled down to the window's.
+    const int nZoomedScale = m_nZoom * nWindowScale;
+    const int nScale = (nZoomedScale + CZoomSteps::kNormal - 1) / CZoomSteps::kNormal;
+    const bool bWholeScale = nScale * CZoomSteps::kNormal == nZoomedScale;
     if (m_pDevice == nullptr || m_pDevice->GetScale() != nScale) {
         // A new buffer (first paint, or the window moved to a screen of another scale)
         // holds nothing yet: all of it is painted afresh.
@@ -281,8 +369,8 @@ void CWindowCanvas::Paint(cairo_t* cr, int nLeft, int nTop) {
     // changes them (a change is taken up by the frames painted afterwards).
     m_pDevice->SetFontOptions(
         pango_cairo_context_get_font_options(gtk_widget_get_pango_context(m_pWidget)));
+    std::vector<CIntRect> rects;
     if (!cairo_region_is_empty(m_pDirty)) {
-        std::vector<CIntRect> rects;
         const int nRects = cairo_region_num_rectangles(m_pDirty);
         for (int i = 0; i < nRects; ++i) {
             cairo_rectangle_int_t rc;
@@ -304,11 +392,62 @@ void CWindowCanvas::Paint(cairo_t* cr, int nLeft, int nTop) {
         m_fnPaint(*m_pDevice);
         m_pDevice->ResetClip();
     }
-    cairo_surface_t* pBuffer = m_pDevice->GetPicture();
+    if (!bWholeScale) {
+        ScaleDown(rects, cairo_get_target(cr), nWindowScale);
+    }
+    cairo_surface_t* pBuffer = bWholeScale ? m_pDevice->GetPicture() : m_pScaledDown;
     cairo_surface_flush(pBuffer);
     // Every pixel of the buffer is opaque (a new one is erased whole before anything else),
     // so a plain copy shows the same picture as blending it, without reading the window.
+    // The painted buffer's unit is a client pixel, the scaled-down one's a shown pixel;
+    // either way one pixel of the buffer is one of the window's.
+    const double dShownPerUnit = bWholeScale ? m_nZoom / double{CZoomSteps::kNormal} : 1.0;
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, pBuffer, -nLeft, -nTop);
+    cairo_scale(cr, dShownPerUnit, dShownPerUnit);
+    cairo_set_source_surface(cr, pBuffer, -nLeft / dShownPerUnit, -nTop / dShownPerUnit);
     cairo_paint(cr);
+}
+
+void CWindowCanvas::ScaleDown(std::vector<CIntRect> rects, cairo_surface_t* pTarget,
+                              int nWindowScale) {
+    double dScale = 0.0;
+    if (m_pScaledDown != nullptr) {
+        cairo_surface_get_device_scale(m_pScaledDown, &dScale, nullptr);
+    }
+    // Made anew for a zoom (SetZoom lets the old one go) or a window scale: all of the
+    // painted picture is scaled down into it.
+    if (dScale != nWindowScale) {
+        if (m_pScaledDown != nullptr) {
+            cairo_surface_destroy(m_pScaledDown);
+        }
+        const int nWidth = CZoomSteps::Zoomed(m_nWidth, m_nZoom) * nWindowScale;
+        const int nHeight = CZoomSteps::Zoomed(m_nHeight, m_nZoom) * nWindowScale;
+        m_pScaledDown =
+            cairo_surface_create_similar_image(pTarget, CAIRO_FORMAT_ARGB32, nWidth, nHeight);
+        if (cairo_surface_status(m_pScaledDown) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(m_pScaledDown);
+            m_pScaledDown = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, nWidth, nHeight);
+        }
+        cairo_surface_set_device_scale(m_pScaledDown, nWindowScale, nWindowScale);
+        rects.assign(1, CIntRect{0, 0, m_nWidth, m_nHeight});
+    }
+    if (rects.empty()) {
+        return;
+    }
+    cairo_t* pScaled = cairo_create(m_pScaledDown);
+    for (const CIntRect& rc : rects) {
+        const CIntRect rcShown = ShownRect(rc);
+        cairo_rectangle(pScaled, rcShown.left, rcShown.top, rcShown.Width(), rcShown.Height());
+    }
+    cairo_clip(pScaled);
+    const double dZoom = m_nZoom / double{CZoomSteps::kNormal};
+    cairo_scale(pScaled, dZoom, dZoom);
+    cairo_set_source_surface(pScaled, m_pDevice->GetPicture(), 0, 0);
+    // Bilinear: it looks as smooth here as a box filter over the larger picture's pixels
+    // and costs a fifth of its CPU during a game. The edges repeat rather than fade.
+    cairo_pattern_set_filter(cairo_get_source(pScaled), CAIRO_FILTER_BILINEAR);
+    cairo_pattern_set_extend(cairo_get_source(pScaled), CAIRO_EXTEND_PAD);
+    cairo_set_operator(pScaled, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(pScaled);
+    cairo_destroy(pScaled);
 }

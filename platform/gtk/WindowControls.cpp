@@ -6,6 +6,8 @@
 
 #include "platform/gtk/WindowIcon.h"
 #include "platform/gtk/WindowLabelFit.h"
+#include "platform/gtk/WindowStyle.h"
+#include "platform/window/ZoomSteps.h"
 
 namespace {
 
@@ -19,7 +21,7 @@ bool IsButton(EWindowControlKind nKind) {
 } // namespace
 
 CWindowControls::CWindowControls(const CWindowTemplate& layout, FAction fnAction)
-    : m_fnAction(std::move(fnAction)) {
+    : m_Layout(layout), m_fnAction(std::move(fnAction)) {
     for (const CWindowControl& def : layout.m_Controls) {
         CControl control;
         control.m_def = def;
@@ -32,6 +34,11 @@ CWindowControls::CWindowControls(const CWindowTemplate& layout, FAction fnAction
 
 GtkWidget* CWindowControls::Build(GtkWidget* pCanvas) {
     GtkWidget* pOverlay = gtk_overlay_new();
+    m_pOverlay = pOverlay;
+    m_strZoomClass = ZoomClass(m_Layout, m_nZoom);
+    if (!m_strZoomClass.empty()) {
+        gtk_style_context_add_class(gtk_widget_get_style_context(pOverlay), m_strZoomClass.c_str());
+    }
     gtk_container_add(GTK_CONTAINER(pOverlay), pCanvas);
     for (CControl& control : m_Controls) {
         if (!control.m_def.m_bVisible) {
@@ -59,6 +66,34 @@ void CWindowControls::AddPassive(GtkWidget* pOverlay, GtkWidget* pWidget, const 
     m_Placement[pWidget] = rc;
     gtk_overlay_add_overlay(GTK_OVERLAY(pOverlay), pWidget);
     gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(pOverlay), pWidget, TRUE);
+}
+
+void CWindowControls::SetZoom(int nZoom) {
+    if (nZoom == m_nZoom) {
+        return;
+    }
+    m_nZoom = nZoom;
+    if (m_pOverlay == nullptr) {
+        return; // Build takes the zoom up
+    }
+    GtkStyleContext* pStyle = gtk_widget_get_style_context(m_pOverlay);
+    if (!m_strZoomClass.empty()) {
+        gtk_style_context_remove_class(pStyle, m_strZoomClass.c_str());
+    }
+    m_strZoomClass = ZoomClass(m_Layout, nZoom);
+    if (!m_strZoomClass.empty()) {
+        gtk_style_context_add_class(pStyle, m_strZoomClass.c_str());
+    }
+    gtk_widget_queue_resize(m_pOverlay);
+    // The frames grow now; their text is fitted again as its new size takes effect.
+    for (CControl& control : m_Controls) {
+        if (control.m_pText != nullptr && control.m_pText != control.m_pWidget &&
+            GTK_IS_LABEL(control.m_pText)) {
+            KeepLabelFitted(control.m_pText, CZoomSteps::ZoomedRect(control.m_rc, m_nZoom),
+                            m_nZoom);
+            FitLabel(control.m_pText);
+        }
+    }
 }
 
 int CWindowControls::GetShownBottom() const {
@@ -103,7 +138,7 @@ GtkWidget* CWindowControls::MakeLabel(CControl& control) {
     gtk_style_context_add_class(gtk_widget_get_style_context(pFrame), "tolvesk-sunken");
     gtk_container_add(GTK_CONTAINER(pFrame), pLabel);
     // The frame keeps its layout rectangle at any text size; the text fits itself in.
-    KeepLabelFitted(pLabel, control.m_rc);
+    KeepLabelFitted(pLabel, CZoomSteps::ZoomedRect(control.m_rc, m_nZoom), m_nZoom);
     return pFrame;
 }
 
@@ -136,6 +171,7 @@ void CWindowControls::Forget() {
     for (CControl& control : m_Controls) {
         control.m_pWidget = control.m_pText = nullptr;
     }
+    m_pOverlay = nullptr;
     m_Placement.clear();
     m_IconImages.clear();
 }
@@ -237,8 +273,8 @@ void CWindowControls::OnClicked(GtkButton* pButton, void* pData) {
     pControls->m_fnAction(GPOINTER_TO_INT(g_object_get_data(G_OBJECT(pButton), kIdKey)));
 }
 
-// Every control sits exactly at its layout rectangle, even when its text would like more
-// room: the status labels are as small as their layout makes them.
+// Every control sits exactly at its layout rectangle at the zoom, even when its text would
+// like more room: the status labels are as small as their layout makes them.
 int CWindowControls::OnChildPosition(GtkOverlay*, GtkWidget* pWidget, GdkRectangle* pAlloc,
                                      void* pData) {
     auto* pControls = static_cast<CWindowControls*>(pData);
@@ -246,7 +282,7 @@ int CWindowControls::OnChildPosition(GtkOverlay*, GtkWidget* pWidget, GdkRectang
     if (it == pControls->m_Placement.end()) {
         return FALSE;
     }
-    *pAlloc =
-        GdkRectangle{it->second.left, it->second.top, it->second.Width(), it->second.Height()};
+    const CIntRect rc = CZoomSteps::ZoomedRect(it->second, pControls->m_nZoom);
+    *pAlloc = GdkRectangle{rc.left, rc.top, rc.Width(), rc.Height()};
     return TRUE;
 }

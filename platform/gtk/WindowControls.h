@@ -1,7 +1,8 @@
 // A window's controls, made from its layout: each control's rectangle in client pixels,
 // whether it is enabled and its text, kept for the window's whole life; and, while the
 // window is shown, the widgets of the visible ones, each placed exactly at its layout
-// rectangle over the painted canvas. Window thread only.
+// rectangle over the painted canvas, grown with the client area's zoom. Window thread
+// only.
 #pragma once
 
 #include <functional>
@@ -30,8 +31,11 @@ public:
 
     // Puts the visible controls over pCanvas and returns the widget that holds them all.
     _GtkWidget* Build(_GtkWidget* pCanvas);
-    // Puts a widget that takes no clicks into the overlay Build returned, at rc.
+    // Puts a widget that takes no clicks into the overlay Build returned, at rc (client
+    // pixels).
     void AddPassive(_GtkWidget* pOverlay, _GtkWidget* pWidget, const CIntRect& rc);
+    // Places and sizes the shown controls, their text included, at the zoom (percent).
+    void SetZoom(int nZoom);
     // The lowest bottom edge of the shown controls; 0 when none is shown.
     int GetShownBottom() const;
     // The widgets went with their window.
@@ -77,8 +81,13 @@ private:
     static int OnChildPosition(_GtkOverlay* pOverlay, _GtkWidget* pWidget,
                                _cairo_rectangle_int* pAlloc, void* pData);
 
+    const CWindowTemplate& m_Layout;
     FAction m_fnAction;
     std::vector<CControl> m_Controls;
+    // Each shown widget's place in client pixels, zoomed when it is placed.
     std::map<_GtkWidget*, CIntRect> m_Placement;
+    _GtkWidget* m_pOverlay = nullptr;
+    int m_nZoom = 100;
+    std::string m_strZoomClass;
     std::vector<CIconImage> m_IconImages;
 };

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "platform/paint/FontFace.h"
+#include "platform/paint/PaintDevice.h"
+#include "platform/window/ZoomSteps.h"
 #include "platform/window/WindowTemplate.h"
 #include "platform/gtk/WindowDataExchange.h"
 #include "platform/gtk/WindowHostImpl.h"
@@ -150,6 +152,25 @@ void CWindowHost::SetFocusToWindow() {
     }
 }
 
+int CWindowHost::SetZoom(int nZoom) {
+    const int nFit = CZoomSteps::Fit(nZoom, m_pImpl->GetLargestZoom());
+    if (nFit != m_pImpl->m_nZoom) {
+        m_pImpl->m_nZoom = nFit;
+        m_pImpl->ApplyZoom();
+    }
+    return nFit;
+}
+
+int CWindowHost::GetZoom() const {
+    return m_pImpl->m_nZoom;
+}
+
+double CWindowHost::GetTextScale() const {
+    GdkScreen* pScreen = gdk_screen_get_default();
+    const double dResolution = pScreen != nullptr ? gdk_screen_get_resolution(pScreen) : -1.0;
+    return dResolution > 0 ? dResolution / CPaintDevice::kPixelsPerInch : 1.0;
+}
+
 void CWindowHost::ShowShortcuts(const CShortcutList& list) {
     m_pImpl->ShowShortcuts(list);
 }
@@ -164,9 +185,10 @@ void CWindowHost::AppendMenuSeparator() {
     }
 }
 
-void CWindowHost::AppendMenuItem(int nCommand, const std::string& strText) {
+void CWindowHost::AppendMenuItem(int nCommand, const std::string& strText,
+                                 const std::string& strKeys) {
     if (HasWindowMenu()) {
-        m_pImpl->m_pCaption->GetMenu()->AppendItem(nCommand, strText);
+        m_pImpl->m_pCaption->GetMenu()->AppendItem(nCommand, strText, strKeys);
     }
 }
 

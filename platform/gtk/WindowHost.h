@@ -73,14 +73,28 @@ public:
     // Gives the keyboard focus to the window itself (not to one of its controls).
     void SetFocusToWindow();
 
+    // The zoom, in percent of the layout's size. The labels, the buttons and the painted
+    // area grow with it; the client coordinates (painting, the mouse, the controls'
+    // rectangles) stay the layout's pixels. The caption keeps the desktop's size.
+    enum class EZoom { kIn, kOut, kNormal };
+    // Sets the largest zoom step at or below nZoom at which the window with its caption
+    // fits the work area of its screen (100 at the least), and gives it back. From
+    // OnInitDialog on.
+    int SetZoom(int nZoom);
+    int GetZoom() const;
+    // The desktop's text scale, which the labels' text follows: 1 at the normal text
+    // size, 1.25 for Large Text.
+    double GetTextScale() const;
+
     // Opens the list of controls over the window, modal like a box, and returns at once:
     // what runs in the window goes on behind it. Shown again, it comes to the front.
     void ShowShortcuts(const CShortcutList& list);
 
     bool HasWindowMenu() const;
     void AppendMenuSeparator();
-    // "&" in the text marks the entry's access key.
-    void AppendMenuItem(int nCommand, const std::string& strText);
+    // "&" in the text marks the entry's access key; strKeys ("<Primary>plus") names keys
+    // that do the same, shown beside it (the window acts on them itself).
+    void AppendMenuItem(int nCommand, const std::string& strText, const std::string& strKeys = "");
 
 protected:
     // Called once the controls exist, before the window is shown. True lets the host
@@ -99,10 +113,13 @@ protected:
     virtual void OnSysCommand(int nCommand);
     // F1 or Ctrl+?. A window without help leaves it doing nothing.
     virtual void OnHelp() {}
+    // Ctrl+plus (and Ctrl+equal and the keypad's plus), Ctrl+minus and Ctrl+0, whatever
+    // has the keyboard focus. A window that does not zoom leaves them doing nothing.
+    virtual void OnZoomKey(EZoom) {}
     // A key pressed while the window's drawn area has the keyboard focus, or any key held
     // with Ctrl. True when the window acted on it; otherwise the toolkit does what it does
     // with the key (a focused button presses itself on Enter). Escape, F10, Alt+Space,
-    // Alt+F4 and F1 never come here: they are the host's.
+    // Alt+F4, F1 and the zoom keys never come here: they are the host's.
     virtual bool OnKeyDown(EKey, int) { return false; }
     virtual void OnOK();
     virtual void OnCancel();

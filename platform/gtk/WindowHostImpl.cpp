@@ -1,6 +1,7 @@
 #include "platform/gtk/WindowHostImpl.h"
 
 #include "platform/window/WindowTemplate.h"
+#include "platform/window/ZoomSteps.h"
 #include "platform/gtk/WindowShortcuts.h"
 #include "platform/gtk/WindowStyle.h"
 
@@ -104,6 +105,56 @@ void CWindowHost::CImpl::ShowShortcuts(const CShortcutList& list) {
     gtk_window_present(GTK_WINDOW(m_pShortcuts));
 }
 
+int CWindowHost::CImpl::GetLargestZoom() {
+    if (m_pWindow == nullptr) {
+        return CZoomSteps::kLargest;
+    }
+    GdkDisplay* pDisplay = gtk_widget_get_display(m_pWindow);
+    GdkWindow* pShown = gtk_widget_get_window(m_pWindow);
+    // Before it is shown, the window is meant for the main screen.
+    GdkMonitor* pMonitor = pShown != nullptr ? gdk_display_get_monitor_at_window(pDisplay, pShown)
+                                             : gdk_display_get_primary_monitor(pDisplay);
+    if (pMonitor == nullptr) {
+        pMonitor = gdk_display_get_monitor(pDisplay, 0);
+    }
+    if (pMonitor == nullptr) {
+        return CZoomSteps::kLargest;
+    }
+    GdkRectangle work;
+    gdk_monitor_get_workarea(pMonitor, &work);
+    // What the window asks for beyond its client area (the caption, the frame) is the same
+    // at every zoom. Only what is shown counts: before the window is, its parts are
+    // shown for it to measure them, as showing the window would.
+    if (!gtk_widget_get_visible(m_pWindow)) {
+        gtk_widget_show_all(gtk_bin_get_child(GTK_BIN(m_pWindow)));
+        if (GtkWidget* pCaption = gtk_window_get_titlebar(GTK_WINDOW(m_pWindow))) {
+            gtk_widget_show_all(pCaption);
+        }
+    }
+    GtkRequisition natural;
+    gtk_widget_get_preferred_size(m_pWindow, nullptr, &natural);
+    const CZoomSize frame{natural.width - CZoomSteps::Zoomed(m_nClientWidth, m_nZoom),
+                          natural.height - CZoomSteps::Zoomed(m_nClientHeight, m_nZoom)};
+    return CZoomSteps::LargestFitting({m_nClientWidth, m_nClientHeight}, frame,
+                                      {work.width, work.height});
+}
+
+void CWindowHost::CImpl::ApplyZoom() {
+    m_pControls->SetZoom(m_nZoom);
+    m_pCanvas->SetZoom(m_nZoom);
+    m_pAccessible->SetZoom(m_nZoom);
+}
+
+bool CWindowHost::CImpl::ToClient(double x, double y, int& nX, int& nY) const {
+    if (x < 0 || y < 0 || x >= CZoomSteps::Zoomed(m_nClientWidth, m_nZoom) ||
+        y >= CZoomSteps::Zoomed(m_nClientHeight, m_nZoom)) {
+        return false;
+    }
+    nX = CZoomSteps::Unzoomed(x, m_nZoom);
+    nY = CZoomSteps::Unzoomed(y, m_nZoom);
+    return true;
+}
+
 void CWindowHost::CImpl::RefreshIcons() {
     if (m_pWindow != nullptr) {
         m_pControls->RefreshIcons(m_pWindow);
@@ -139,6 +190,26 @@ bool CWindowHost::CImpl::OnKey(const GdkEventKey* pEvent) {
         ((nMods & ~GDK_SHIFT_MASK) == GDK_CONTROL_MASK && nKey == GDK_KEY_question)) {
         m_pHost->OnHelp();
         return true;
+    }
+    // Ctrl+plus is Ctrl+Shift+= on many keyboards, and Ctrl+= is taken for it unshifted.
+    if ((nMods & ~GDK_SHIFT_MASK) == GDK_CONTROL_MASK) {
+        switch (nKey) {
+        case GDK_KEY_plus:
+        case GDK_KEY_equal:
+        case GDK_KEY_KP_Add:
+            m_pHost->OnZoomKey(EZoom::kIn);
+            return true;
+        case GDK_KEY_minus:
+        case GDK_KEY_KP_Subtract:
+            m_pHost->OnZoomKey(EZoom::kOut);
+            return true;
+        case GDK_KEY_0:
+        case GDK_KEY_KP_0:
+            m_pHost->OnZoomKey(EZoom::kNormal);
+            return true;
+        default:
+            break;
+        }
     }
     if (PassKey(pEvent)) {
         return true;
@@ -216,10 +287,12 @@ CWindowHost::EKey CWindowHost::CImpl::KeyOf(guint nKeyval) {
 
 gboolean CWindowHost::CImpl::OnButtonPress(GtkWidget*, GdkEventButton* pEvent, gpointer pData) {
     auto* pImpl = static_cast<CImpl*>(pData);
+    int x = 0;
+    int y = 0;
     // A double click is two presses, nothing more.
     if (pEvent->type == GDK_BUTTON_PRESS && pEvent->button == 1 &&
-        pImpl->IsInClient(pEvent->x, pEvent->y)) {
-        pImpl->m_pHost->OnLButtonDown(TruncToInt(pEvent->x), TruncToInt(pEvent->y));
+        pImpl->ToClient(pEvent->x, pEvent->y, x, y)) {
+        pImpl->m_pHost->OnLButtonDown(x, y);
     }
     return TRUE;
 }
@@ -228,16 +301,20 @@ gboolean CWindowHost::CImpl::OnButtonPress(GtkWidget*, GdkEventButton* pEvent, g
 // it; the game does not capture the mouse, so those are dropped here.
 gboolean CWindowHost::CImpl::OnButtonRelease(GtkWidget*, GdkEventButton* pEvent, gpointer pData) {
     auto* pImpl = static_cast<CImpl*>(pData);
-    if (pEvent->button == 1 && pImpl->IsInClient(pEvent->x, pEvent->y)) {
-        pImpl->m_pHost->OnLButtonUp(TruncToInt(pEvent->x), TruncToInt(pEvent->y));
+    int x = 0;
+    int y = 0;
+    if (pEvent->button == 1 && pImpl->ToClient(pEvent->x, pEvent->y, x, y)) {
+        pImpl->m_pHost->OnLButtonUp(x, y);
     }
     return TRUE;
 }
 
 gboolean CWindowHost::CImpl::OnMotion(GtkWidget*, GdkEventMotion* pEvent, gpointer pData) {
     auto* pImpl = static_cast<CImpl*>(pData);
-    if (pImpl->IsInClient(pEvent->x, pEvent->y)) {
-        pImpl->m_pHost->OnMouseMove(TruncToInt(pEvent->x), TruncToInt(pEvent->y));
+    int x = 0;
+    int y = 0;
+    if (pImpl->ToClient(pEvent->x, pEvent->y, x, y)) {
+        pImpl->m_pHost->OnMouseMove(x, y);
     }
     return TRUE;
 }

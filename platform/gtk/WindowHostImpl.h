@@ -25,6 +25,7 @@ struct CWindowHost::CImpl {
     const CWindowTemplate* m_pLayout = nullptr;
     int m_nClientWidth = 0;
     int m_nClientHeight = 0;
+    int m_nZoom = 100;
     std::unique_ptr<CWindowControls> m_pControls;
     std::unique_ptr<CWindowCanvas> m_pCanvas;
     std::unique_ptr<CWindowAccessible> m_pAccessible;
@@ -52,9 +53,11 @@ struct CWindowHost::CImpl {
     bool PassKey(const GdkEventKey* pEvent);
     static EKey KeyOf(guint nKeyval);
     void ShowShortcuts(const CShortcutList& list);
-    bool IsInClient(double x, double y) const {
-        return x >= 0 && y >= 0 && x < m_nClientWidth && y < m_nClientHeight;
-    }
+    // The largest zoom at which the window fits the work area of its screen.
+    int GetLargestZoom();
+    void ApplyZoom();
+    // The client pixel under a point of the zoomed client area; false outside it.
+    bool ToClient(double x, double y, int& nX, int& nY) const;
 
     static gboolean OnButtonPress(GtkWidget*, GdkEventButton* pEvent, gpointer pData);
     static gboolean OnButtonRelease(GtkWidget*, GdkEventButton* pEvent, gpointer pData);

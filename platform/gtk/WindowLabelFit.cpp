@@ -4,20 +4,22 @@
 
 #include <algorithm>
 
+#include "platform/gtk/WindowStyle.h"
+
 namespace {
 
 constexpr char kFrameKey[] = "tolvesk-fit-frame";
-constexpr int kBorder = 1;
-// The label's own side padding (the sunken style's), and the gap kept between ink and border.
-constexpr int kSidePadding = 2;
-constexpr int kMargin = 1;
 // A quarter point at a time, down to a size that is still a size.
 constexpr int kStep = PANGO_SCALE / 4;
 constexpr int kSmallest = PANGO_SCALE;
 
+// Inside the frame's border: its size, the label's own side padding (the sunken style's)
+// and the gap kept between ink and border, as wide as the border.
 struct CInside {
     int m_nWidth;
     int m_nHeight;
+    int m_nSidePadding;
+    int m_nMargin;
 };
 
 // How far down the line must sit for its ink to clear the top border, or -1 when at this
@@ -29,10 +31,11 @@ int PlaceLine(PangoLayout* pLayout, const CInside& inside) {
     if (ink.width <= 0 || ink.height <= 0) {
         return 0; // nothing to see, nothing to cut
     }
-    const int nDown = std::max(0, kMargin - ink.y);
-    const int nRight = kSidePadding + std::max(ink.x + ink.width, logical.x + logical.width);
-    if (nDown + ink.y + ink.height > inside.m_nHeight - kMargin ||
-        nRight > inside.m_nWidth - kMargin) {
+    const int nDown = std::max(0, inside.m_nMargin - ink.y);
+    const int nRight =
+        inside.m_nSidePadding + std::max(ink.x + ink.width, logical.x + logical.width);
+    if (nDown + ink.y + ink.height > inside.m_nHeight - inside.m_nMargin ||
+        nRight > inside.m_nWidth - inside.m_nMargin) {
         return -1;
     }
     return nDown;
@@ -82,11 +85,16 @@ void OnStyleUpdated(GtkWidget* pLabel, gpointer) {
 
 } // namespace
 
-void KeepLabelFitted(GtkWidget* pLabel, const CIntRect& rcFrame) {
-    auto* pInside = new CInside{rcFrame.Width() - 2 * kBorder, rcFrame.Height() - 2 * kBorder};
+void KeepLabelFitted(GtkWidget* pLabel, const CIntRect& rcFrame, int nZoom) {
+    const bool bFirst = g_object_get_data(G_OBJECT(pLabel), kFrameKey) == nullptr;
+    const int nBorder = SunkenBorderWidth(nZoom);
+    auto* pInside = new CInside{rcFrame.Width() - 2 * nBorder, rcFrame.Height() - 2 * nBorder,
+                                SunkenLabelPadding(nZoom), nBorder};
     g_object_set_data_full(G_OBJECT(pLabel), kFrameKey, pInside,
                            [](gpointer p) { delete static_cast<CInside*>(p); });
-    g_signal_connect(pLabel, "style-updated", G_CALLBACK(OnStyleUpdated), nullptr);
+    if (bFirst) {
+        g_signal_connect(pLabel, "style-updated", G_CALLBACK(OnStyleUpdated), nullptr);
+    }
 }
 
 void FitLabel(GtkWidget* pLabel) {

@@ -8,8 +8,9 @@
 
 struct _GtkWidget;
 
-// Fits pLabel's text now and again whenever its style (its font, the text size) changes.
-// rcFrame is the frame's rectangle; its border is 1 pixel wide.
-void KeepLabelFitted(_GtkWidget* pLabel, const CIntRect& rcFrame);
+// Fits pLabel's text whenever its style (its font, the text size) changes. rcFrame is the
+// frame's rectangle as shown at the zoom (percent), with the sunken border of that zoom;
+// called again when the zoom changes.
+void KeepLabelFitted(_GtkWidget* pLabel, const CIntRect& rcFrame, int nZoom);
 // After the label's text has changed.
 void FitLabel(_GtkWidget* pLabel);

@@ -14,11 +14,11 @@ CWindowMenu::CWindowMenu(GtkWidget* pWindow, std::string strClose, FCommand fnCo
     : m_pWindow(pWindow), m_strClose(std::move(strClose)), m_fnCommand(std::move(fnCommand)) {}
 
 void CWindowMenu::AppendSeparator() {
-    Keep(SEntry{true, 0, std::string()});
+    Keep(SEntry{true, 0, std::string(), std::string()});
 }
 
-void CWindowMenu::AppendItem(int nCommand, const std::string& strText) {
-    Keep(SEntry{false, nCommand, strText});
+void CWindowMenu::AppendItem(int nCommand, const std::string& strText, const std::string& strKeys) {
+    Keep(SEntry{false, nCommand, strText, strKeys});
 }
 
 void CWindowMenu::Keep(SEntry entry) {
@@ -48,7 +48,15 @@ void CWindowMenu::AddEntry(const SEntry& entry) {
         gtk_widget_show(pItem);
         gtk_menu_shell_append(GTK_MENU_SHELL(m_pMenu), pItem);
     } else {
-        Append(gtk_menu_item_new_with_mnemonic(ToMnemonic(entry.strText).c_str()), entry.nCommand);
+        GtkWidget* pItem = gtk_menu_item_new_with_mnemonic(ToMnemonic(entry.strText).c_str());
+        guint nKey = 0;
+        GdkModifierType eMods = static_cast<GdkModifierType>(0);
+        if (!entry.strKeys.empty()) {
+            gtk_accelerator_parse(entry.strKeys.c_str(), &nKey, &eMods);
+            gtk_accel_label_set_accel(GTK_ACCEL_LABEL(gtk_bin_get_child(GTK_BIN(pItem))), nKey,
+                                      eMods);
+        }
+        Append(pItem, entry.nCommand);
     }
 }
 

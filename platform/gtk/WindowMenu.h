@@ -23,8 +23,9 @@ public:
     CWindowMenu(_GtkWidget* pWindow, std::string strClose, FCommand fnCommand);
 
     void AppendSeparator();
-    // "&" in the text marks the entry's access key.
-    void AppendItem(int nCommand, const std::string& strText);
+    // "&" in the text marks the entry's access key; strKeys, in the toolkit's accelerator
+    // notation ("<Primary>plus"), names the keys that do the same, shown beside it.
+    void AppendItem(int nCommand, const std::string& strText, const std::string& strKeys = "");
     // Opens the menu below pAnchor; pEvent is the click or key that asked for it.
     void Popup(_GtkWidget* pAnchor, _GdkEvent* pEvent);
 
@@ -33,6 +34,7 @@ private:
         bool bSeparator;
         int nCommand;
         std::string strText;
+        std::string strKeys;
     };
 
     void Build();

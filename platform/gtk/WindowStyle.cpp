@@ -1,12 +1,19 @@
 #include "platform/gtk/WindowStyle.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "platform/paint/Colour.h"
 #include "platform/paint/FontFace.h"
+#include "platform/window/ZoomSteps.h"
 
 namespace {
+
+// The status labels' side padding at 100 %, as the style sheet below gives it.
+constexpr int kSunkenPadding = 2;
 
 void AddStyleSheet(const std::string& strCss) {
     GtkCssProvider* pProvider = gtk_css_provider_new();
@@ -67,6 +74,39 @@ std::string DialogFontClass(const CWindowTemplate& layout) {
                                "\"; font-size: " + std::to_string(layout.m_nPointSize) + "pt; }\n";
     AddStyleSheet(strCss);
     return s_Classes[strKey] = strClass;
+}
+
+std::string ZoomClass(const CWindowTemplate& layout, int nZoom) {
+    if (nZoom == CZoomSteps::kNormal) {
+        return std::string();
+    }
+    const std::string strFontClass = DialogFontClass(layout);
+    const std::string strClass = strFontClass + "-zoom-" + std::to_string(nZoom);
+    static std::set<std::string> s_Made;
+    if (!s_Made.insert(strClass).second) {
+        return strClass;
+    }
+    // Hundredths of a point, written without the locale's decimal sign.
+    const int nCentiPoints = layout.m_nPointSize * nZoom;
+    char szSize[32];
+    std::snprintf(szSize, sizeof szSize, "%d.%02dpt", nCentiPoints / 100, nCentiPoints % 100);
+    const std::string strInside = "." + strFontClass + " ." + strClass + " ";
+    AddStyleSheet(strInside + "label, " + strInside + "button { font-size: " + szSize + "; }\n" +
+                  strInside + "frame.tolvesk-sunken > border { border-width: " +
+                  std::to_string(SunkenBorderWidth(nZoom)) + "px; }\n" + strInside +
+                  "frame.tolvesk-sunken label { padding: 0 " +
+                  std::to_string(SunkenLabelPadding(nZoom)) + "px; }\n");
+    return strClass;
+}
+
+// The frame's line keeps to whole pixels, a pixel until the zoom doubles it; the padding
+// grows with the text.
+int SunkenBorderWidth(int nZoom) {
+    return std::max(1, nZoom / CZoomSteps::kNormal);
+}
+
+int SunkenLabelPadding(int nZoom) {
+    return (kSunkenPadding * nZoom + CZoomSteps::kNormal / 2) / CZoomSteps::kNormal;
 }
 
 void InstallWindowStyles() {

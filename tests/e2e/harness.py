@@ -105,6 +105,12 @@ class Rect:
         return (self.left, self.top, self.right, self.bottom)
 
 
+def zoomed(value, zoom):
+    """A client coordinate in the pixels of a window zoomed to `zoom` percent, as the game
+    places it: the first zoomed pixel at or after it."""
+    return -(-value * zoom // 100)
+
+
 def read_layout(scenes_tool):
     """The client rectangles by name, as the game lays them out."""
     rects = json.loads(run([scenes_tool, "--layout"]))
@@ -456,6 +462,11 @@ class Game:
                 f.write(settings)
         self.artifacts = artifacts
         self.scale = scale
+        # The window's zoom in percent, as the game is expected to show it.
+        self.zoom = 100
+        # The player's configuration directory ($XDG_CONFIG_HOME), where a picked zoom is
+        # kept: the game's own, never the user's.
+        self.config_dir = os.path.join(self.dir, "config")
         # GDK_DPI_SCALE: the desktop's text size, as its Large Text setting sets it.
         self.text_scale = 1
         self.shots = 0
@@ -468,7 +479,8 @@ class Game:
     def launch(self, args=(), accessible=True):
         """Starts the program and returns at once."""
         extra = dict(GDK_SCALE=str(self.scale), GDK_DPI_SCALE=str(self.text_scale),
-                     GTK_THEME="Adwaita", LANG=self.locale, LC_ALL=self.locale)
+                     GTK_THEME="Adwaita", LANG=self.locale, LC_ALL=self.locale,
+                     XDG_CONFIG_HOME=self.config_dir)
         env = self.session.game_env(extra)
         env.pop("LANGUAGE", None)
         if self.language is not None:
@@ -519,13 +531,66 @@ class Game:
         return ids[0] if ids else None
 
     def find_play_area(self):
-        k = self.scale
+        """The client area's origin on the screen, from the play area in the picture. At a
+        zoom between whole scales its edges are blended into their neighbours: the black
+        inside them, a little smaller, is looked for."""
         play = self.layout["play"]
-        left_top = self.screenshot("find-play-area").find_black_rect(play.width * k,
-                                                                     play.height * k)
+        pic = self.screenshot("find-play-area")
+        if self.zoom % 100 == 0:
+            k = self.scale * self.zoom // 100
+            left_top = pic.find_black_rect(play.width * k, play.height * k)
+        else:
+            inner = [zoomed(v, self.zoom) for v in (play.left, play.top)]
+            outer = [v * self.zoom // 100 for v in (play.right, play.bottom)]
+            left_top = pic.find_black_rect((outer[0] - inner[0] - 2) * self.scale,
+                                           (outer[1] - inner[1] - 2) * self.scale, alone=False)
         if left_top is None:
             return None
-        return (left_top[0] - play.left * k, left_top[1] - play.top * k)
+        return (left_top[0] - zoomed(play.left, self.zoom) * self.scale,
+                left_top[1] - zoomed(play.top, self.zoom) * self.scale)
+
+    def move_to_corner(self):
+        """On Wayland weston puts a new window anywhere there is room for it, and leaves
+        it there when it grows: the window is dragged by its caption towards the screen's
+        top left corner, where it still shows whole at the largest zoom the screen allows.
+        (On X11 it opens there.)"""
+        if self.session.desktop != "wayland":
+            return
+        # Half way along the caption, above the client area.
+        x, y = self.screen(self.layout["client"].width // 2, 0)
+        y -= 20 * self.scale
+        dx, dy = 20 - self.origin[0], 70 - self.origin[1]
+        args = ["xdotool", "mousemove", "--sync", str(x), str(y), "mousedown", "1"]
+        for step in range(1, 9):
+            args += ["mousemove", str(x + dx * step // 8), str(y + dy * step // 8),
+                     "sleep", "0.03"]
+        run(args + ["mouseup", "1"])
+        self.origin = wait_for(lambda: (lambda o: o if o and o[1] < 100 else None)(
+            self.find_play_area()), 5, "the window in the screen's corner")
+
+    def zoom_to(self, zoom, *keys):
+        """Presses the keys and waits for the window at that zoom: the drawn area of its
+        size, the play area found again where it is now."""
+        if keys:
+            self.focus()
+            self.key(*keys)
+        self.zoom = zoom
+        wait_for(lambda: self.client_size() == self.zoomed_client(), 5,
+                 "the client area at %d %% (%s, it is %s)"
+                 % (zoom, self.zoomed_client(), self.client_size()))
+        self.origin = wait_for(self.find_play_area, 5, "the play area at %d %%" % zoom)
+
+    def zoomed_client(self):
+        client = self.layout["client"]
+        return (zoomed(client.width, self.zoom), zoomed(client.height, self.zoom))
+
+    def client_size(self):
+        """The drawn client area's size in the window's pixels, as screen readers find it."""
+        for node in walk(app_node(self.proc.pid)):
+            if node.get_role_name() == "canvas":
+                _, _, width, height = extents(node)
+                return (width, height)
+        return None
 
     # ---- looking
 
@@ -539,8 +604,10 @@ class Game:
         return pic
 
     def screen(self, x, y):
-        """Client pixels to screen pixels."""
-        return (self.origin[0] + x * self.scale, self.origin[1] + y * self.scale)
+        """Client pixels to screen pixels: the first screen pixel that shows the client
+        pixel, and speaks for it to the mouse."""
+        return (self.origin[0] + zoomed(x, self.zoom) * self.scale,
+                self.origin[1] + zoomed(y, self.zoom) * self.scale)
 
     def screen_rect(self, rect):
         x0, y0 = self.screen(rect[0], rect[1])
@@ -582,12 +649,13 @@ class Game:
         return (play.right - 100, (play.top + play.bottom) // 2)
 
     def shoot(self, dx, dy):
-        """Presses on the bow, pulls the string back by (dx, dy) and lets go."""
-        bx, by = self.screen(*self.bow())
+        """Presses on the bow, pulls the string back by (dx, dy) client pixels and lets go."""
+        bow_x, bow_y = self.bow()
+        bx, by = self.screen(bow_x, bow_y)
         args = ["xdotool", "mousemove", "--sync", str(bx), str(by), "mousedown", "1"]
         for step in (1, 2, 3, 4):
-            args += ["mousemove", str(bx + dx * step // 4), str(by + dy * step // 4),
-                     "sleep", "0.03"]
+            x, y = self.screen(bow_x + dx * step // 4, bow_y + dy * step // 4)
+            args += ["mousemove", str(x), str(y), "sleep", "0.03"]
         args += ["mouseup", "1"]
         run(args)
 

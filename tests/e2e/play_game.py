@@ -17,7 +17,7 @@ import tempfile
 import time
 
 from harness import (EventLog, Picture, _atspi, action_name, app_node, check, extents,
-                     find_node, main, run, text_of, texts, tree_lines, wait_for, walk)
+                     find_node, main, run, text_of, texts, tree_lines, wait_for, walk, zoomed)
 
 TITLE_FILL = (0xFF, 0xF0, 0xF0)
 BUTTON_FILL = (0xFA, 0xFA, 0xFA)
@@ -74,26 +74,33 @@ def park_pointer():
 
 
 def scene_picture(game, scene):
-    """The scene tool's picture of the screen at the window's scale."""
+    """The scene tool's picture of the screen at the window's scale and zoom, a whole
+    scale."""
     folder = tempfile.mkdtemp(prefix="tolvesk-scenes-")
     try:
         run([game.scenes, folder])
-        return Picture.from_file(os.path.join(folder, "%s@%dx.png" % (scene, game.scale)))
+        return Picture.from_file(os.path.join(folder, "%s@%dx.png" % (scene, picture_scale(game))))
     finally:
         shutil.rmtree(folder)
 
 
+def picture_scale(game):
+    """The screen pixels of one client pixel, at the window's scale and zoom."""
+    check(game.scale * game.zoom % 100 == 0, "no scene is painted at %d %%" % game.zoom)
+    return game.scale * game.zoom // 100
+
+
 def check_same_picture(game, scene, rect=None, pointer=None):
     """The part rect (client pixels; the play area when not given) of the screen is,
-    pixel for pixel, the scene tool's picture of the same screen at the window's scale:
-    the desktop shows the game's own pixels, neither scaled, blended nor shifted. Where
-    the pointer rests (client pixels), weston draws it into the picture: a square around
-    it is left out."""
+    pixel for pixel, the scene tool's picture of the same screen at the window's scale
+    and zoom: the desktop shows the game's own pixels, neither scaled, blended nor shifted.
+    Where the pointer rests (client pixels), weston draws it into the picture: a square
+    around it is left out."""
     if pointer is None:
         park_pointer()
     want = scene_picture(game, scene)
     pic = game.screenshot(scene + "-picture")
-    k = game.scale
+    k = picture_scale(game)
     left, top, right, bottom = rect or game.layout["play"].box()
     x0, y0 = game.screen(0, 0)
     hidden = (lambda x, y: False) if pointer is None else (
@@ -526,11 +533,19 @@ def key_pull(game, dx, dy):
 
 def string_reaches(game, x, y):
     """Whether the bow's string is drawn to the client point (x, y): its upper half runs
-    from the bow's top tip to there. It is looked for half way, clear of the pointer."""
+    from the bow's top tip to there. It is looked for half way, clear of the pointer; at a
+    zoom between whole scales its ink is blended with the black around it."""
     pic = game.screenshot("pull")
     bow_x, bow_y = game.bow()
     mx, my = (bow_x + x) // 2, (bow_y - 25 + y) // 2
-    return any(pic.at(*game.screen(mx + ddx, my + ddy)) == STRING_INK
+
+    def is_string(colour):
+        if game.zoom % 100 == 0:
+            return colour == STRING_INK
+        r, g, b = colour
+        return r >= 0x60 and g <= 0x20 and b <= 0x20
+
+    return any(is_string(pic.at(*game.screen(mx + ddx, my + ddy)))
                for ddx in (-1, 0, 1) for ddy in (-1, 0, 1))
 
 
@@ -754,30 +769,38 @@ def scenario_controls_size(game):
 
 def check_labels_inside(game, pic):
     """Every status label's ink lies inside its sunken frame, a pixel clear of the frame's
-    border on every side."""
+    border on every side, at the window's zoom (screen pixels)."""
+    # The frame's border: a pixel, until the zoom doubles it.
+    border = max(1, game.zoom // 100) * game.scale
     for name in ("best_label", "left_label", "score_label"):
         r = game.layout[name]
-        # Inside the frame's 1-pixel border.
-        inner = (r.left + 1, r.top + 1, r.right - 1, r.bottom - 1)
+        x0, y0, x1, y1 = game.screen_rect(r.box())
+        inner = (x0 + border, y0 + border, x1 - border, y1 - border)
         ink = [(x, y) for y in range(inner[1], inner[3]) for x in range(inner[0], inner[2])
-               if max(pic.at(*game.screen(x, y))) < 0xE0]
+               if max(pic.at(x, y)) < 0xE0]
         check(ink, "no text in the frame of %s" % name)
         xs = [x for x, _ in ink]
         ys = [y for _, y in ink]
         check(min(xs) >= inner[0] + 1 and max(xs) <= inner[2] - 2
               and min(ys) >= inner[1] + 1 and max(ys) <= inner[3] - 2,
-              "%s crosses its frame at text scale %s: ink %d..%d x %d..%d, frame %s"
-              % (name, game.text_scale, min(xs), max(xs), min(ys), max(ys), r.box()))
+              "%s crosses its frame at text scale %s and %d %%: ink %d..%d x %d..%d, frame %s"
+              % (name, game.text_scale, game.zoom, min(xs), max(xs), min(ys), max(ys),
+                 (x0, y0, x1, y1)))
 
 
 def scenario_large_text(game):
-    """At the desktop's larger text sizes, in both languages, every label's ink lies inside
-    its frame with a pixel to spare; so does the best score's at the normal size."""
-    for text_scale, locale in ((1.25, "ja_JP.UTF-8"), (1.25, "en_US.UTF-8"),
-                               (1.5, "ja_JP.UTF-8"), (1.5, "en_US.UTF-8"), (1, "ja_JP.UTF-8"),
-                               (1, "en_US.UTF-8")):
-        game.text_scale, game.locale = text_scale, locale
+    """Until the player picks a zoom, the game opens at the desktop's text size as a zoom
+    step: Large Text (1.25) at 125 %, 1.5 at 150 %. At each, in both languages, every label's
+    ink lies inside its frame with a pixel to spare; so does the best score's at the normal
+    size."""
+    for text_scale, zoom, locale in ((1.25, 125, "ja_JP.UTF-8"), (1.25, 125, "en_US.UTF-8"),
+                                     (1.5, 150, "ja_JP.UTF-8"), (1.5, 150, "en_US.UTF-8"),
+                                     (1, 100, "ja_JP.UTF-8"), (1, 100, "en_US.UTF-8")):
+        game.text_scale, game.zoom, game.locale = text_scale, zoom, locale
         game.start()
+        check(game.client_size() == game.zoomed_client(),
+              "at text scale %s the client area is %s, not %s at %d %%"
+              % (text_scale, game.client_size(), game.zoomed_client(), zoom))
         wait_for(lambda: len(texts(game.proc.pid, "label")) >= 3
                  and all(texts(game.proc.pid, "label")), 5, "the labels")
         time.sleep(0.3)
@@ -907,6 +930,159 @@ def scenario_languages(game):
         game.escape()
 
 
+# ---- zoom
+
+def zoom_file(game):
+    """The player's kept zoom, as bytes; None while there is none."""
+    path = os.path.join(game.config_dir, "tolvesk", "zoom")
+    if not os.path.exists(path):
+        return None
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def check_zoomed_title(game):
+    """The title screen at the window's zoom: the play area, the title box and the
+    buttons where they belong, and the labels inside their frames."""
+    check_title_screen(game, 150)
+    check_labels_inside(game, game.screenshot("labels-%d" % game.zoom))
+
+
+def zoom_by_menu(game, entry, zoom):
+    """Picks the window menu's zoom entry (F10, then its access key)."""
+    game.focus()
+    game.key("F10")
+    wait_for(lambda: find_node(game.proc.pid, "menu item", entry), 5, "the entry %r" % entry)
+    game.screenshot("menu-%d" % game.zoom)
+    game.key(entry[-2].lower())
+    game.zoom_to(zoom)
+
+
+def scenario_zoom_keys(game):
+    """Ctrl+plus, Ctrl+equal and the keypad's plus zoom the whole window a step at a time,
+    as far as the screen lets the window fit (250 % would not fit 1600 x 1000); Ctrl+minus,
+    the keypad's minus and Ctrl+0 zoom it back, and so do the window menu's entries. At
+    100 % the play area is the scene tool's 1x picture, at 200 % its 2x picture, pixel for
+    pixel, the keyboard's focus mark included; the labels fit their frames at every step."""
+    game.start()
+    game.move_to_corner()
+    check_zoomed_title(game)
+    check_same_picture(game, "title")
+    for zoom, key in ((125, "ctrl+plus"), (150, "ctrl+equal"), (175, "ctrl+KP_Add"),
+                      (200, "ctrl+plus")):
+        game.zoom_to(zoom, key)
+        check_zoomed_title(game)
+    game.key("ctrl+plus")
+    time.sleep(0.5)
+    check(game.client_size() == game.zoomed_client(),
+          "the window grew past the screen: %s" % (game.client_size(),))
+    check_same_picture(game, "title")
+    # The keys work at the zoom: Tab moves the focus mark as it does at 100 %.
+    game.key("Tab")
+    wait_for(lambda: focus_marked(game, game.screenshot("tab-200"), "exit"), 5,
+             "the focus mark on Exit at 200 %")
+    check_same_picture(game, "title-focus")
+    for zoom, key in ((175, "ctrl+minus"), (150, "ctrl+KP_Subtract")):
+        game.zoom_to(zoom, key)
+        check_zoomed_title(game)
+    game.zoom_to(100, "ctrl+0")
+    check_same_picture(game, "title-focus")
+    zoom_by_menu(game, "拡大(I)", 125)
+    zoom_by_menu(game, "縮小(O)", 100)
+    zoom_by_menu(game, "拡大(I)", 125)
+    zoom_by_menu(game, "標準のサイズ(N)", 100)
+    check(zoom_file(game) == b"100\n", "the kept zoom reads %r" % zoom_file(game))
+    game.escape(settings=SETTINGS)
+
+
+def check_stop_drawn(game):
+    """The play screen's parts below the play area are drawn at the window's zoom: the
+    Stop button, and beside it the window's background, with nothing of a picture of
+    another zoom left there."""
+    pic = game.screenshot("stop-%d" % game.zoom)
+    check(pic.share_of(BUTTON_FILL, inset(game, "stop", 3)) > 0.5,
+          "no Stop button at %d %%" % game.zoom)
+    play, stop = game.layout["play"], game.layout["stop"]
+    below = game.screen_rect((play.left, play.bottom + 2, stop.left - 2, stop.bottom))
+    check(pic.share_of((0, 0, 0), below) == 0,
+          "black below the play area at %d %%" % game.zoom)
+
+
+def scenario_zoom_round(game):
+    """A round played with the mouse at 150 %: the clicks land on the drawn buttons, the
+    string follows the mouse to the client point under it, a release outside the window
+    leaves the drag open, and the game plays to its result and new best as at 100 %."""
+    game.start()
+    game.move_to_corner()
+    game.zoom_to(125, "ctrl+plus")
+    game.zoom_to(150, "ctrl+plus")
+    check_zoomed_title(game)
+    start_game(game)
+    # Zoomed out and in again while the game runs, the whole window is drawn anew.
+    game.zoom_to(125, "ctrl+minus")
+    check_stop_drawn(game)
+    game.zoom_to(150, "ctrl+plus")
+    check_stop_drawn(game)
+    bow_x, bow_y = game.bow()
+    bx, by = game.screen(bow_x, bow_y)
+    tx, ty = game.screen(bow_x + 80, bow_y + 40)
+    run(["xdotool", "mousemove", "--sync", str(bx), str(by), "mousedown", "1",
+         "mousemove", "--sync", str((bx + tx) // 2), str((by + ty) // 2),
+         "mousemove", "--sync", str(tx), str(ty)])
+    wait_for(lambda: string_reaches(game, bow_x + 80, bow_y + 40), 3,
+             "the string drawn to the mouse at 150 %")
+    # Let go outside the window: nothing is loosed, and the drag waits for the mouse.
+    outside_x = game.screen(game.layout["client"].right, 0)[0] + 200
+    run(["xdotool", "mousemove", "--sync", str(outside_x), str(ty), "mouseup", "1"])
+    time.sleep(0.6)
+    check(labels(game.proc.pid).get("left") == "残り:5 本です。",
+          "a release outside the window loosed a shaft at 150 %")
+    game.click(bow_x + AIMED_PULLS[0][0], bow_y + AIMED_PULLS[0][1])
+    wait_for(lambda: labels(game.proc.pid).get("left") == "残り:4 本です。", 3,
+             "the release inside the window to loose the shaft")
+    time.sleep(0.4)
+    score_text, score, _ = play_five(game, AIMED_PULLS[1:])
+    best = max(score, 150)
+    wait_for(lambda: title_is_back(game), 6, "the title screen after the result")
+    wait_for(lambda: labels(game.proc.pid).get("best") == "ハイスコア：%d" % best, 3,
+             "the best-score label to show %d" % best)
+    print("score %d at 150 %%" % score)
+    expected = list(SETTINGS_LINES)
+    expected[3] = b"Score1=%d  ; best so far" % best
+    game.escape(settings=b"\r\n".join(expected) + b"\r\n")
+
+
+def scenario_zoom_kept(game):
+    """A zoom the player picks is kept for that player ($XDG_CONFIG_HOME/tolvesk/zoom, not
+    Setting.ini) and the next start opens at it, whatever the desktop's text size; without
+    a pick, or with a file that holds no zoom, the text size decides."""
+    game.text_scale = 1.25
+    game.zoom = 125
+    game.start()
+    game.move_to_corner()
+    check(zoom_file(game) is None, "a zoom was kept before the player picked one")
+    game.zoom_to(150, "ctrl+plus")
+    game.escape(settings=SETTINGS)
+    check(zoom_file(game) == b"150\n", "the kept zoom reads %r" % zoom_file(game))
+    for picked, key in ((150, "ctrl+0"), (100, None)):
+        game.zoom = picked
+        game.start()
+        check(game.client_size() == game.zoomed_client(),
+              "opened at %s, not at the kept %d %%" % (game.client_size(), picked))
+        if key:
+            game.zoom_to(100, key)
+        game.escape(settings=SETTINGS)
+    check(zoom_file(game) == b"100\n", "the kept zoom reads %r" % zoom_file(game))
+    with open(os.path.join(game.config_dir, "tolvesk", "zoom"), "wb") as f:
+        f.write(b"huge\n")
+    game.zoom = 125
+    game.start()
+    check(game.client_size() == game.zoomed_client(),
+          "with a bad file the game opened at %s, not at the text size's 125 %%"
+          % (game.client_size(),))
+    game.escape(settings=SETTINGS)
+
+
 # Every scenario runs on both desktops (--desktop x11 or wayland). On Wayland the checks
 # of X window properties (the window's class and its icon list) are left out, and the
 # hidpi scenario's weston has an output of scale 2.
@@ -931,6 +1107,9 @@ SCENARIOS = {
     "shortcuts": (scenario_shortcuts, SETTINGS, 1),
     "controls-size": (scenario_controls_size, SETTINGS, 1),
     "large-text": (scenario_large_text, SETTINGS, 1),
+    "zoom-keys": (scenario_zoom_keys, SETTINGS, 1),
+    "zoom-round": (scenario_zoom_round, SETTINGS, 1),
+    "zoom-kept": (scenario_zoom_kept, SETTINGS, 1),
 }
 
 
