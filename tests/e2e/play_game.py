@@ -95,19 +95,25 @@ def check_same_picture(game, scene, rect=None, pointer=None):
     pixel for pixel, the scene tool's picture of the same screen at the window's scale
     and zoom: the desktop shows the game's own pixels, neither scaled, blended nor shifted.
     Where the pointer rests (client pixels), weston draws it into the picture: a square
-    around it is left out."""
+    around it is left out. A compositor slowed down (by the thread checker, say) may show
+    a frame late, so the picture has a few looks to settle."""
     if pointer is None:
         park_pointer()
     want = scene_picture(game, scene)
-    pic = game.screenshot(scene + "-picture")
     k = picture_scale(game)
     left, top, right, bottom = rect or game.layout["play"].box()
     x0, y0 = game.screen(0, 0)
     hidden = (lambda x, y: False) if pointer is None else (
         lambda x, y: -8 <= x // k - pointer[0] < 32 and -8 <= y // k - pointer[1] < 32)
-    differ = [(x // k, y // k) for y in range(top * k, bottom * k)
-              for x in range(left * k, right * k)
-              if not hidden(x, y) and pic.at(x0 + x, y0 + y) != want.at(x, y)]
+    for look in range(3):
+        if look:
+            time.sleep(0.7)
+        pic = game.screenshot(scene + "-picture")
+        differ = [(x // k, y // k) for y in range(top * k, bottom * k)
+                  for x in range(left * k, right * k)
+                  if not hidden(x, y) and pic.at(x0 + x, y0 + y) != want.at(x, y)]
+        if not differ:
+            break
     check(not differ, "%d pixels of %s differ from the %s scene, the first at %s"
           % (len(differ), (left, top, right, bottom), scene, differ[:1]))
 
