@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <mutex>
-#include <vector>
 
 #include "platform/paint/PaintDevice.h"
 #include "platform/gtk/WindowAccessible.h"
@@ -18,10 +17,9 @@
 // that tells the window thread to fetch it. The game's thread only takes the lock and
 // writes to the wake-up: it never calls into the main loop, whose own locks are out of
 // sight of the thread checker. The wake-up's source goes with the canvas, on the window
-// thread, so a delivery always finds its canvas. Once a delivery has asked for a paint, the wake-up stays
-// quiet until that paint, which takes whatever came since: the game invalidates every
-// step, more often than the screen shows a frame, and a wake-up between two frames
-// would only ask again for the paint already asked for.
+// thread, so a delivery always finds its canvas. Once a delivery has asked for a frame,
+// the wake-up stays quiet until that frame, which takes whatever came since: the game
+// invalidates every step, more often than the screen shows a frame.
 struct CWindowCanvas::CQueue {
     std::mutex m_cs;
     cairo_region_t* m_pPending = cairo_region_create();
@@ -62,7 +60,7 @@ CWindowCanvas::CWindowCanvas(int nWidth, int nHeight, FPaint fnPaint)
       m_pQueue(std::make_unique<CQueue>()), m_pPaneShow(cairo_region_create()),
       m_pDirty(cairo_region_create()) {
     // Without a wake-up (no file descriptors left) invalidations are only collected, and
-    // the window's own repaints take them.
+    // the window's own frames take them.
     if (m_pQueue->m_nWake >= 0)
         m_nWakeSource = g_unix_fd_add_full(
             G_PRIORITY_HIGH_IDLE, m_pQueue->m_nWake, G_IO_IN,
@@ -117,6 +115,9 @@ void CWindowCanvas::OnPaneRealize(GtkWidget* pWidget, void*) {
 }
 
 void CWindowCanvas::ForgetWidget() {
+    if (m_pWidget != nullptr && m_nFrameCallback != 0)
+        gtk_widget_remove_tick_callback(m_pWidget, m_nFrameCallback);
+    m_nFrameCallback = 0;
     m_pWidget = nullptr;
     m_pPane = nullptr;
     m_pDevice.reset();
@@ -147,10 +148,9 @@ int CWindowCanvas::OnDeliver(void* pData) {
         std::lock_guard<std::mutex> hold(queue.m_cs);
         pRegion = queue.TakePending(bErase);
     }
-    const bool bAsked =
-        !cairo_region_is_empty(pRegion) && pCanvas->TakeUpdate(pRegion, bErase, false);
+    pCanvas->TakeRegion(pRegion, bErase);
     cairo_region_destroy(pRegion);
-    if (!bAsked) {
+    if (!pCanvas->AskForFrame()) {
         std::lock_guard<std::mutex> hold(queue.m_cs);
         queue.m_bQueued = false;
         if (!cairo_region_is_empty(queue.m_pPending)) {
@@ -161,118 +161,141 @@ int CWindowCanvas::OnDeliver(void* pData) {
     return G_SOURCE_CONTINUE;
 }
 
-void CWindowCanvas::TakeLatest(bool bPaintingPane) {
+void CWindowCanvas::TakeRegion(const cairo_region_t* pRegion, bool bErase) {
+    if (cairo_region_is_empty(pRegion))
+        return;
+    cairo_region_union(m_pDirty, pRegion);
+    m_bDirtyErase = m_bDirtyErase || bErase;
+}
+
+void CWindowCanvas::TakeLatest() {
     cairo_region_t* pRegion = nullptr;
     bool bErase = false;
     {
         std::lock_guard<std::mutex> hold(m_pQueue->m_cs);
-        // Without a wake-up nothing is queued, and what was collected is taken here.
-        if (!m_pQueue->m_bQueued && cairo_region_is_empty(m_pQueue->m_pPending)) {
-            return;
-        }
         // A wake-up still unread finds nothing to take and lets the next one through.
         m_pQueue->m_bQueued = false;
         pRegion = m_pQueue->TakePending(bErase);
     }
-    if (!cairo_region_is_empty(pRegion)) {
-        TakeUpdate(pRegion, bErase, bPaintingPane);
-    }
+    TakeRegion(pRegion, bErase);
     cairo_region_destroy(pRegion);
 }
 
-bool CWindowCanvas::TakeUpdate(const cairo_region_t* pRegion, bool bErase, bool bPaintingPane) {
-    cairo_region_union(m_pDirty, pRegion);
-    m_bDirtyErase = m_bDirtyErase || bErase;
-    if (m_pPane == nullptr) {
-        if (m_pWidget != nullptr) {
-            gtk_widget_queue_draw_region(m_pWidget, pRegion);
-            return true;
-        }
+bool CWindowCanvas::AskForFrame() {
+    if (m_pWidget == nullptr)
         return false;
+    // Painted at the start of the frame, so that the frame presents what changed.
+    if (m_nFrameCallback == 0)
+        m_nFrameCallback = gtk_widget_add_tick_callback(
+            m_pWidget,
+            [](GtkWidget* pWidget, GdkFrameClock* pClock, gpointer pData) -> gboolean {
+                return OnFrame(pWidget, pClock, pData);
+            },
+            this, nullptr);
+    return true;
+}
+
+int CWindowCanvas::OnFrame(GtkWidget*, GdkFrameClock*, void* pData) {
+    auto* pCanvas = static_cast<CWindowCanvas*>(pData);
+    pCanvas->m_nFrameCallback = 0;
+    pCanvas->TakeLatest();
+    // Before the first draw there is no buffer yet; that draw paints everything.
+    if (pCanvas->m_pDevice != nullptr)
+        pCanvas->Present(pCanvas->PaintPass());
+    return G_SOURCE_REMOVE;
+}
+
+std::vector<CIntRect> CWindowCanvas::PaintPass() {
+    if (cairo_region_is_empty(m_pDirty))
+        return {};
+    std::vector<CIntRect> rects;
+    const int nRects = cairo_region_num_rectangles(m_pDirty);
+    for (int i = 0; i < nRects; ++i) {
+        cairo_rectangle_int_t rc;
+        cairo_region_get_rectangle(m_pDirty, i, &rc);
+        rects.push_back(CIntRect{rc.x, rc.y, rc.x + rc.width, rc.y + rc.height});
+    }
+    // An erase, asked for by any invalidation since the last pass, clears the whole
+    // update region to the window's background before the picture is drawn.
+    if (m_bDirtyErase) {
+        for (const CIntRect& rc : rects)
+            m_pDevice->FillSolid(rc, m_crBackground);
+    }
+    cairo_region_destroy(m_pDirty);
+    m_pDirty = cairo_region_create();
+    m_bDirtyErase = false;
+
+    m_pDevice->SetClipRects(rects);
+    m_fnPaint(*m_pDevice);
+    m_pDevice->ResetClip();
+    return m_Shown.TakeChanges(m_pDevice->GetPicture(), m_pDevice->GetScale(), rects);
+}
+
+void CWindowCanvas::Present(const std::vector<CIntRect>& changes) {
+    if (changes.empty() || m_pWidget == nullptr)
+        return;
+    cairo_region_t* pOutside = cairo_region_create();
+    for (const CIntRect& rc : changes) {
+        const cairo_rectangle_int_t area{rc.left, rc.top, rc.Width(), rc.Height()};
+        cairo_region_union_rectangle(pOutside, &area);
     }
     // The part under the pane is shown by the pane, the rest by the drawing area.
-    const cairo_rectangle_int_t pane{m_rcPane.left, m_rcPane.top, m_rcPane.Width(),
-                                     m_rcPane.Height()};
-    bool bAsked = false;
-    cairo_rectangle_int_t extents;
-    cairo_region_get_extents(pRegion, &extents);
-    const CIntRect rcExtents{extents.x, extents.y, extents.x + extents.width,
-                             extents.y + extents.height};
-    // During a game every update lies under the pane: nothing to split off for the area.
-    if (RectIntersection(rcExtents, m_rcPane) != rcExtents) {
-        cairo_region_t* pOutside = cairo_region_copy(pRegion);
+    if (m_pPane != nullptr) {
+        const cairo_rectangle_int_t pane{m_rcPane.left, m_rcPane.top, m_rcPane.Width(),
+                                         m_rcPane.Height()};
+        cairo_region_t* pInside = cairo_region_copy(pOutside);
+        cairo_region_intersect_rectangle(pInside, &pane);
         cairo_region_subtract_rectangle(pOutside, &pane);
-        if (m_pWidget != nullptr && !cairo_region_is_empty(pOutside)) {
-            gtk_widget_queue_draw_region(m_pWidget, pOutside);
-            bAsked = true;
-        }
-        cairo_region_destroy(pOutside);
-    }
-    cairo_region_t* pInside = cairo_region_copy(pRegion);
-    cairo_region_intersect_rectangle(pInside, &pane);
-    cairo_region_translate(pInside, -m_rcPane.left, -m_rcPane.top);
-    if (!cairo_region_is_empty(pInside)) {
-        cairo_region_union(m_pPaneShow, pInside);
-        // The pane being painted shows it in this very paint.
-        if (!bPaintingPane) {
+        cairo_region_translate(pInside, -m_rcPane.left, -m_rcPane.top);
+        // A pane out of sight is shown whole when it comes back; what it would have had
+        // to show meanwhile would only cut that short.
+        GdkWindow* pPaneWindow = gtk_widget_get_window(m_pPane);
+        if (!cairo_region_is_empty(pInside) && pPaneWindow != nullptr &&
+            gdk_window_is_viewable(pPaneWindow)) {
+            cairo_region_union(m_pPaneShow, pInside);
             gtk_widget_queue_draw_region(m_pPane, pInside);
-            bAsked = true;
         }
+        cairo_region_destroy(pInside);
     }
-    cairo_region_destroy(pInside);
-    return bAsked;
+    if (!cairo_region_is_empty(pOutside))
+        gtk_widget_queue_draw_region(m_pWidget, pOutside);
+    cairo_region_destroy(pOutside);
 }
 
 int CWindowCanvas::OnDraw(GtkWidget*, cairo_t* cr, void* pData) {
     auto* pCanvas = static_cast<CWindowCanvas*>(pData);
-    // What came since lies outside this paint's clip: it is asked for again, for the next.
-    pCanvas->TakeLatest(false);
-    pCanvas->Paint(cr, 0, 0);
+    pCanvas->PrepareBuffer();
+    pCanvas->CopyBuffer(cr, 0, 0);
     return TRUE;
 }
 
 int CWindowCanvas::OnDrawPane(GtkWidget*, cairo_t* cr, void* pData) {
     auto* pCanvas = static_cast<CWindowCanvas*>(pData);
-    pCanvas->TakeLatest(true);
-    // GTK hands an unbuffered paint the whole window as its clip. After an invalidation
-    // only what it touched is sent; anything else (the window shown again, say) shows all.
+    pCanvas->PrepareBuffer();
+    // GTK hands an unbuffered paint the whole window as its clip. After a frame only what
+    // changed is sent; anything else (the window shown again, say) shows all.
     if (!cairo_region_is_empty(pCanvas->m_pPaneShow)) {
         gdk_cairo_region(cr, pCanvas->m_pPaneShow);
         cairo_clip(cr);
         cairo_region_destroy(pCanvas->m_pPaneShow);
         pCanvas->m_pPaneShow = cairo_region_create();
     }
-    pCanvas->Paint(cr, pCanvas->m_rcPane.left, pCanvas->m_rcPane.top);
+    pCanvas->CopyBuffer(cr, pCanvas->m_rcPane.left, pCanvas->m_rcPane.top);
     // Nothing else flushes the window's own surface after an unbuffered paint.
     cairo_surface_flush(cairo_get_target(cr));
     return TRUE;
 }
 
-std::unique_ptr<CPaintDevice> CWindowCanvas::MakeDevice(cairo_surface_t* pTarget, int nScale) {
-    // An image like the window's own lives in shared memory with the X server, so the
-    // picture goes to the screen straight from the buffer, with no copy into an upload
-    // pool on the way. Anywhere else it is an ordinary image in memory.
-    cairo_surface_t* pSurface = cairo_surface_create_similar_image(
-        pTarget, CAIRO_FORMAT_ARGB32, m_nWidth * nScale, m_nHeight * nScale);
-    if (cairo_surface_status(pSurface) != CAIRO_STATUS_SUCCESS ||
-        cairo_image_surface_get_data(pSurface) == nullptr) {
-        cairo_surface_destroy(pSurface);
-        return std::make_unique<CPaintDevice>(m_nWidth, m_nHeight, nScale);
-    }
-    // Shared memory may come back from an earlier image: a device starts transparent.
-    cairo_t* pClear = cairo_create(pSurface);
-    cairo_set_operator(pClear, CAIRO_OPERATOR_CLEAR);
-    cairo_paint(pClear);
-    cairo_destroy(pClear);
-    return std::make_unique<CPaintDevice>(pSurface, m_nWidth, m_nHeight, nScale);
-}
-
-void CWindowCanvas::Paint(cairo_t* cr, int nLeft, int nTop) {
+void CWindowCanvas::PrepareBuffer() {
     const int nScale = gtk_widget_get_scale_factor(m_pWidget);
-    if (m_pDevice == nullptr || m_pDevice->GetScale() != nScale) {
+    const bool bNew = m_pDevice == nullptr || m_pDevice->GetScale() != nScale;
+    if (bNew) {
         // A new buffer (first paint, or the window moved to a screen of another scale)
-        // holds nothing yet: all of it is painted afresh.
-        m_pDevice = MakeDevice(cairo_get_target(cr), nScale);
+        // holds nothing yet: all of it is painted afresh, and all of it is news. It is an
+        // ordinary image: only a few thousand pixels a frame go to the screen, and an image
+        // shared with the X server would have to be waited for before each frame's drawing.
+        m_pDevice = std::make_unique<CPaintDevice>(m_nWidth, m_nHeight, nScale);
+        m_Shown.Forget();
         const cairo_rectangle_int_t all{0, 0, m_nWidth, m_nHeight};
         cairo_region_union_rectangle(m_pDirty, &all);
         m_bDirtyErase = true;
@@ -281,34 +304,16 @@ void CWindowCanvas::Paint(cairo_t* cr, int nLeft, int nTop) {
     // changes them (a change is taken up by the frames painted afterwards).
     m_pDevice->SetFontOptions(
         pango_cairo_context_get_font_options(gtk_widget_get_pango_context(m_pWidget)));
-    if (!cairo_region_is_empty(m_pDirty)) {
-        std::vector<CIntRect> rects;
-        const int nRects = cairo_region_num_rectangles(m_pDirty);
-        for (int i = 0; i < nRects; ++i) {
-            cairo_rectangle_int_t rc;
-            cairo_region_get_rectangle(m_pDirty, i, &rc);
-            rects.push_back(CIntRect{rc.x, rc.y, rc.x + rc.width, rc.y + rc.height});
-        }
-        // An erase, asked for by any invalidation since the last pass, clears the whole
-        // update region to the window's background before the picture is drawn.
-        if (m_bDirtyErase) {
-            for (const CIntRect& rc : rects) {
-                m_pDevice->FillSolid(rc, m_crBackground);
-            }
-        }
-        cairo_region_destroy(m_pDirty);
-        m_pDirty = cairo_region_create();
-        m_bDirtyErase = false;
+    // Anything still unpainted is painted now; a new buffer is drawn whole by GTK anyway.
+    const std::vector<CIntRect> changes = PaintPass();
+    if (!bNew)
+        Present(changes);
+}
 
-        m_pDevice->SetClipRects(rects);
-        m_fnPaint(*m_pDevice);
-        m_pDevice->ResetClip();
-    }
-    cairo_surface_t* pBuffer = m_pDevice->GetPicture();
-    cairo_surface_flush(pBuffer);
+void CWindowCanvas::CopyBuffer(cairo_t* cr, int nLeft, int nTop) {
     // Every pixel of the buffer is opaque (a new one is erased whole before anything else),
     // so a plain copy shows the same picture as blending it, without reading the window.
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, pBuffer, -nLeft, -nTop);
+    cairo_set_source_surface(cr, m_pDevice->GetPicture(), -nLeft, -nTop);
     cairo_paint(cr);
 }

@@ -1,28 +1,22 @@
-// The painted client area of a window: a drawing area that shows a persistent back
-// buffer. Invalidations, from any thread, collect into an update region (with a flag
-// for erasing it first) and reach the window thread through a wake-up it watches; there
-// one paint pass per frame erases what was asked, clips the buffer to the region, lets
-// the window paint and shows the buffer. The buffer is made at the window's scale
-// factor, so a HiDPI screen gets a sharp picture, and where the display allows in memory
-// shared with the X server, so it needs no copy into an upload pool. On X11, where no
-// control lies over it, the picture is shown by a pane with an X window of its own that
-// is drawn straight to the screen: the frames of a game skip GTK's per-frame buffer and
-// the window's background. Elsewhere (Wayland) an unbuffered paint never reaches the
-// screen, so the drawing area shows all of the picture through GDK's own buffers.
+// The painted client area of a window: a back buffer that the window paints once a frame,
+// from invalidations made on any thread, and of which only the pixels that changed since
+// the last frame are presented (on X11 by a pane drawn straight to the screen).
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/paint/Geometry.h"
+#include "platform/paint/ShownFrame.h"
 #include "platform/window/WindowTemplate.h"
 
 class CPaintDevice;
+struct _GdkFrameClock;
 struct _GtkWidget;
 struct _cairo;
 struct _cairo_region;
-struct _cairo_surface;
 
 class CWindowCanvas {
 public:
@@ -50,20 +44,28 @@ public:
 private:
     struct CQueue;
 
-    // The wake-up has fired: the window thread fetches what was invalidated.
+    // The wake-up has fired: the window thread fetches what was invalidated and asks for
+    // a frame.
     static int OnDeliver(void* pData);
+    // The frame begins: what was invalidated is painted and what changed is presented.
+    static int OnFrame(_GtkWidget* pWidget, _GdkFrameClock* pClock, void* pData);
     static int OnDraw(_GtkWidget* pWidget, _cairo* cr, void* pData);
     static int OnDrawPane(_GtkWidget* pWidget, _cairo* cr, void* pData);
     static void OnPaneRealize(_GtkWidget* pWidget, void* pData);
-    // Unions the region into the update and asks GTK for the paints that show it, but
-    // none of the pane while the pane is being painted. Whether it asked for any.
-    bool TakeUpdate(const _cairo_region* pRegion, bool bErase, bool bPaintingPane);
-    // At the start of a paint: takes what was invalidated since the last delivery, and
-    // lets the next invalidation wake the window thread again.
-    void TakeLatest(bool bPaintingPane);
-    void Paint(_cairo* cr, int nLeft, int nTop);
-    // A cleared buffer at the scale, made to suit the surface the window paints on.
-    std::unique_ptr<CPaintDevice> MakeDevice(_cairo_surface* pTarget, int nScale);
+    // Adds the region to what the next paint pass paints.
+    void TakeRegion(const _cairo_region* pRegion, bool bErase);
+    // Takes what was invalidated since the last delivery, and lets the next invalidation
+    // wake the window thread again.
+    void TakeLatest();
+    // Whether a frame was asked for, which will paint what is invalidated.
+    bool AskForFrame();
+    // Paints what is invalidated into the buffer; gives the changes since the last frame.
+    std::vector<CIntRect> PaintPass();
+    // Asks GTK to show the rectangles, from the pane or from the drawing area.
+    void Present(const std::vector<CIntRect>& changes);
+    // For a draw: a buffer at the widget's scale with every invalidation painted.
+    void PrepareBuffer();
+    void CopyBuffer(_cairo* cr, int nLeft, int nTop);
 
     const int m_nWidth;
     const int m_nHeight;
@@ -72,11 +74,13 @@ private:
     unsigned m_nWakeSource = 0;
     _GtkWidget* m_pWidget = nullptr;
     _GtkWidget* m_pPane = nullptr;
+    unsigned m_nFrameCallback = 0;
     CIntRect m_rcPane;
     // What the pane still has to show, in its own coordinates: it paints unbuffered,
     // and GTK does not clip such a paint to the update.
     _cairo_region* m_pPaneShow = nullptr;
     std::unique_ptr<CPaintDevice> m_pDevice;
+    CShownFrame m_Shown;
     _cairo_region* m_pDirty = nullptr;
     bool m_bDirtyErase = false;
     uint32_t m_crBackground = kDialogBackgroundColour;
