@@ -2,12 +2,12 @@
 // does: filling the play area black on the same device.
 //
 // Each frame is painted as the window paints it: a play frame cut to the play area (the
-// game invalidates only that during a game), a title frame cut to the whole client area,
-// frame after frame on a device that keeps what it knows of its pixels, so the background
-// fill writes only what the frame before drew over. The bare fill is whole every time, as
-// a bare window's is.
+// game invalidates only that during a game), a title frame cut to the whole client area.
 // The play frames are the ones a game shows: the bow pulled with shafts in flight and
-// stuck, and each result message over the stuck shafts once everything has landed.
+// stuck, and each result message over the stuck shafts once everything has landed. The
+// last row is what the window does for each frame of a game: the bow pulled, the board
+// one step on from the frame before, and the frame compared with the one shown to find
+// what changed.
 //
 // The machines this runs on are shared and noisy, so fill and frames take turns on one
 // device, a batch each, round after round; time is the painting thread's own CPU time.
@@ -24,6 +24,7 @@
 
 #include "field/PlayField.h"
 #include "platform/paint/PaintDevice.h"
+#include "platform/paint/ShownFrame.h"
 #include "tools/Scenes.h"
 
 namespace {
@@ -50,6 +51,8 @@ constexpr SFrame kFrames[] = {
     {"play, best score", scenes::EScene::kBestScore, true},
 };
 constexpr size_t kFrameCount = std::size(kFrames);
+// The subjects after the bare fill: each frame, then a game step with its changes.
+constexpr size_t kSubjects = 1 + kFrameCount + 1;
 
 // One thing to time: the bare fill or one frame of a board set up for it.
 struct SSubject {
@@ -59,6 +62,11 @@ struct SSubject {
     CIntRect rcClip{};
     bool bFill = false;
     bool bPlay = false;
+    // A step and the changes: the frames alternate between field and fieldNext, a step on.
+    bool bChanges = false;
+    CPlayField fieldNext;
+    bool bNext = false;
+    CShownFrame shown;
     int nBatch = 1;
     std::vector<double> times;  // seconds per paint, one a round
     std::vector<double> ratios; // against the round's fill
@@ -66,14 +74,14 @@ struct SSubject {
 
 void PaintOnce(CPaintDevice& dc, SSubject& subject) {
     if (subject.bFill) {
-        // Whole, as a bare window fills its area: taken as if to draw on, the surface is
-        // one the device knows nothing of.
-        dc.GetSurface();
         dc.FillSolid(scenes::kPlay, 0x000000);
     } else {
         dc.SetClipRects({subject.rcClip});
-        subject.field.Draw(dc, subject.strMessage);
+        subject.bNext = subject.bChanges && !subject.bNext;
+        (subject.bNext ? subject.fieldNext : subject.field).Draw(dc, subject.strMessage);
         dc.ResetClip();
+        if (subject.bChanges)
+            subject.shown.TakeChanges(dc.GetPicture(), dc.GetScale(), {subject.rcClip});
     }
     benchmark::ClobberMemory();
 }
@@ -99,7 +107,7 @@ double Min(const std::vector<double>& values) {
 bool MeasureScale(int nScale) {
     CPaintDevice dc(scenes::kClientWidth, scenes::kClientHeight, nScale);
     dc.FillSolid({0, 0, scenes::kClientWidth, scenes::kClientHeight}, scenes::kDialogBackground);
-    std::vector<SSubject> subjects(1 + kFrameCount);
+    std::vector<SSubject> subjects(kSubjects);
     subjects[0].strName = "bare fill";
     subjects[0].bFill = true;
     for (size_t i = 0; i < kFrameCount; ++i) {
@@ -111,7 +119,15 @@ bool MeasureScale(int nScale) {
                              ? scenes::kPlay
                              : CIntRect{0, 0, scenes::kClientWidth, scenes::kClientHeight};
     }
-    // Warm up (text laid out, caches filled, pages touched), then size each batch.
+    SSubject& step = subjects.back();
+    step.strName = "step + changes";
+    step.bPlay = true;
+    step.bChanges = true;
+    step.rcClip = scenes::kPlay;
+    scenes::SetUp(step.field, scenes::EScene::kPlayPulled);
+    scenes::SetUp(step.fieldNext, scenes::EScene::kPlayPulled);
+    step.fieldNext.Step();
+    // Warm up (fonts loaded, pages touched), then size each batch.
     for (SSubject& subject : subjects) {
         const double dOnce = std::max(TimeBatch(dc, subject, 20), 1e-7);
         subject.nBatch = std::clamp(static_cast<int>(kBatchSeconds / dOnce), 5, 100000);

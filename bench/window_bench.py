@@ -1,21 +1,23 @@
 #!/usr/bin/python3
 """Figures of the real window, on the window tests' harness, with their floors.
 
-The game and a bare GTK window of the same client size start the same way on one private
-display, alternately, pair by pair, so drift on a shared machine lands on both sides of
-each ratio. The display is never reset and one discarded pair primes it first (the first
-GTK program on a fresh server pays a one-off probe). Printed, never asserted:
+What a frame costs players is the whole pipeline: the game's CPU and the display server's
+during a game. On each desktop (X11; Wayland on weston's GL renderer, software GL where
+there is no GPU; Wayland on weston's pixman renderer, which holds each frame's buffer
+until the next) the game plays with shots for a while, and a bare GTK window of the same
+client size swinging a target-sized box every 10 ms (tolvesk_bare_window with the play
+area) runs as long with the same pointer moves; the game's process and the display
+server's (Xvfb, or weston) are timed meanwhile, and the table sets the two side by side.
+The sides take turns, pair by pair, on one display, after a discarded pair that primes it,
+so drift on a shared machine lands on both sides of each ratio.
+
+Then, on X11 beside the bare window standing still, printed, never asserted:
 - start-up to the first painted frame: from the launch to the server's DAMAGE event that
   completed a black block of the play area's size on the program's window; measured in
   rounds of their own, the game, the bare window and the text window (below) launched
   back to back in every order in turn, so that what the machine did just before a launch
   falls on every side alike;
-- CPU use of the game's process over 10 s of a game with shots, as a fraction of one core,
-  and the period between the window's updates on the screen in that time; the same two
-  on the Wayland desktop (the window tests' weston nested in a display of its own, with
-  its GL renderer, software where there is no GPU, and with its pixman renderer, which
-  holds each frame's buffer until the next), printed beside X11's, with the
-  compositor's own CPU in that time, which on X11 the X server spends;
+- the period between the window's updates on the screen during a game with shots;
 - peak memory (resident set) over the whole run: a whole game for the game, the same
   length of time for the bare window;
 - beside start-up and memory, a second yardstick: the bare window showing text as the
@@ -45,7 +47,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 
 from harness import (Failure, FrameWatch, Game, Session, check, cpu_seconds,  # noqa: E402
-                     read_layout, wait_for)
+                     read_layout, run, wait_for)
 from play_game import AIMED_PULLS, title_is_back  # noqa: E402
 
 CPU_SAMPLE_S = 10.0
@@ -89,12 +91,10 @@ def startup_rounds(session, watch, programs, layout, rounds):
 
 
 def play_with_shots(game, watch, seconds):
-    """Plays games with shots for the given time, a whole game at least. Gives the CPU
-    fraction of one core and the periods between the window's updates on the screen."""
+    """Plays games with shots for the given time, a whole game at least. Gives the periods
+    between the window's updates on the screen."""
     watch.watch_updates(int(game.wid))
-    cpu_before = game.cpu_seconds()
-    began = time.monotonic()
-    end = began + seconds
+    end = time.monotonic() + seconds
     while True:
         game.click_control("start")
         # Shots spaced so that one game with its result pause fills the time.
@@ -107,46 +107,129 @@ def play_with_shots(game, watch, seconds):
                  interval=0)
         if time.monotonic() >= end:
             break
-    cpu = game.cpu_seconds() - cpu_before
+    return watch.update_periods()
+
+
+# The pipeline's sample: long enough for the clock's grain, with one shot fewer than the
+# quiver holds, so the game is in play from the first moment to the last.
+PIPELINE_S = 8.0
+PIPELINE_SHOTS = len(AIMED_PULLS) - 1
+DESKTOPS = (("X11", "x11", None), ("weston GL", "wayland", "gl"),
+            ("weston pixman", "wayland", "pixman"))
+
+
+def sleep_until(moment):
+    time.sleep(max(0.0, moment - time.monotonic()))
+
+
+def server_pid(session):
+    """The display server's process: the X server, or on Wayland the compositor."""
+    return session.weston.pid if session.desktop == "wayland" else session.xvfb.pid
+
+
+def sample_pipeline(session, program):
+    """The CPU of the program and of the display server, fractions of one core, over
+    PIPELINE_S seconds in which the string is pulled at the bow PIPELINE_SHOTS times, at
+    an even pace."""
+    server = server_pid(session)
+    began = time.monotonic()
+    program_before, server_before = program.cpu_seconds(), cpu_seconds(server)
+    for shot in range(PIPELINE_SHOTS):
+        sleep_until(began + PIPELINE_S * (shot + 0.5) / PIPELINE_SHOTS)
+        program.shoot(*AIMED_PULLS[shot])
+    sleep_until(began + PIPELINE_S)
     took = time.monotonic() - began
-    return cpu / took, watch.update_periods()
+    return ((program.cpu_seconds() - program_before) / took,
+            (cpu_seconds(server) - server_before) / took)
 
 
-def wayland_games(exe, layout, repetitions, renderer):
-    """Games with shots on the Wayland desktop with weston's renderer, one discarded
-    first as on X11. Gives the game's CPU fraction and the compositor's for each, and the
-    periods between the updates of weston's output on the screen; None where weston
-    could not take that renderer."""
-    cpu, compositor_cpu, periods = [], [], []
-    with Session("wayland", renderer=renderer) as session:
-        if session.compositor_renderer() != renderer:
+def park_pointer():
+    """Moves the pointer to the screen's corner, where no window is looked for: on Wayland
+    weston draws it into the picture the play area is found in."""
+    run(["xdotool", "mousemove", "0", "0"])
+
+
+def pipeline_game(session, exe, layout):
+    """A game in play, with shots: its origin on the screen and its pipeline figures."""
+    park_pointer()
+    game = Game(session, exe, layout)
+    game.launch(accessible=False)
+    try:
+        game.wait_shown()
+        game.click_control("start")
+        # The first steps of a game, and the title's last paint, are not a game's frames.
+        time.sleep(0.5)
+        return game.origin, sample_pipeline(session, game)
+    finally:
+        game.close()
+
+
+def pipeline_box(session, exe, layout, origin):
+    """The bare window swinging its box, given the same pointer moves as the game where
+    the game's window stood: its pipeline figures."""
+    play = layout["play"]
+    client = layout["client"]
+    box = Game(session, exe, layout)
+    box.launch([str(client.width), str(client.height), str(play.left), str(play.top),
+                str(play.right), str(play.bottom)], accessible=False)
+    try:
+        wait_for(box.find_window, 10, "the bare window to appear")
+        time.sleep(1.0)
+        box.origin = origin
+        return sample_pipeline(session, box)
+    finally:
+        box.close()
+
+
+def pipeline(args, layout, desktop, renderer):
+    """Pairs of the game and the swinging box on one desktop, game first and box first in
+    turn, the first pair discarded. Gives the game's and the box's (program, server)
+    figures, pair by pair; None where weston could not take the renderer."""
+    figures = {"game": [], "box": []}
+    with Session(desktop, renderer=renderer or "pixman") as session:
+        if renderer is not None and session.compositor_renderer() != renderer:
             print("weston has no %s renderer here" % renderer, flush=True)
             return None
-        watch = FrameWatch(session, layout)
-        for rep in range(repetitions + 1):
-            game = Game(session, exe, layout)
-            game.launch(accessible=False)
-            try:
-                game.wait_shown()
-                weston_before = cpu_seconds(session.weston.pid)
-                began = time.monotonic()
-                game_cpu, game_periods = play_with_shots(game, watch, CPU_SAMPLE_S)
-                weston_cpu = ((cpu_seconds(session.weston.pid) - weston_before)
-                              / (time.monotonic() - began))
-                game.focus()
-                game.key("Escape")
-                game.wait_exit(10)
-            finally:
-                game.close()
+        origin = None
+        for rep in range(args.pipeline_repetitions + 1):
+            pair = {}
+            for side in (("game", "box") if rep % 2 == 0 else ("box", "game")):
+                if side == "game":
+                    origin, pair["game"] = pipeline_game(session, args.game, layout)
+                else:
+                    pair["box"] = pipeline_box(session, args.bare, layout, origin or (0, 0))
             if rep == 0:
                 continue
-            cpu.append(game_cpu)
-            compositor_cpu.append(weston_cpu)
-            periods += game_periods
-            print("Wayland game %d (%s): CPU %.3f, compositor %.3f" %
-                  (rep, renderer, game_cpu, weston_cpu), flush=True)
-        watch.close()
-    return cpu, compositor_cpu, periods
+            for side in pair:
+                figures[side].append(pair[side])
+            print("%s pair %d: game %.3f + server %.3f, box %.3f + server %.3f" %
+                  (desktop + ("" if renderer is None else " " + renderer), rep,
+                   *pair["game"], *pair["box"]), flush=True)
+    return figures
+
+
+def print_pipeline(table):
+    """The pipeline table: medians over the pairs, and the median of the pairs' ratios."""
+    print("%-14s %21s   %21s   %12s" % ("CPU, cores", "game", "bare window, box",
+                                        "ratio"))
+    print("%-14s %6s %7s %6s   %6s %7s %6s   %5s %6s" % (
+        "", "game", "server", "sum", "game", "server", "sum", "sum", "game"))
+    for name, figures in table.items():
+        if figures is None:
+            print("%-14s (not measured)" % name)
+            continue
+        game, box = figures["game"], figures["box"]
+        columns = []
+        for pairs in (game, box):
+            columns += [statistics.median(p[0] for p in pairs),
+                        statistics.median(p[1] for p in pairs),
+                        statistics.median(p[0] + p[1] for p in pairs)]
+        sum_ratio = statistics.median((g[0] + g[1]) / (b[0] + b[1]) for g, b in zip(game, box))
+        own_ratio = statistics.median(g[0] / b[0] for g, b in zip(game, box))
+        print("%-14s %6.3f %7.3f %6.3f   %6.3f %7.3f %6.3f   %5.2f %6.2f" % (
+            name, *columns, sum_ratio, own_ratio))
+    print("(medians over the pairs; ratios: the game's over the bare window's, pair by pair."
+          " Aims: X11 sum at most 1.1; weston GL game at most 1.1)")
 
 
 def worker_thread(game, known):
@@ -230,19 +313,32 @@ def main():
     parser.add_argument("--text", required=True, help="the bare window showing text")
     parser.add_argument("--scenes", required=True, help="tolvesk_scenes, for the layout")
     parser.add_argument("--gameloop", required=True, help="the game loop benchmark")
+    parser.add_argument("--pipeline-repetitions", type=int, default=3,
+                        help="pairs of a game beside the swinging box on each desktop")
+    parser.add_argument("--pipeline-only", action="store_true",
+                        help="the pipeline table alone")
     parser.add_argument("--repetitions", type=int, default=5,
                         help="pairs of a whole game beside a bare window")
     parser.add_argument("--startups", type=int, default=24,
                         help="rounds of launches (game, bare window, text window) for start-up")
-    parser.add_argument("--wayland-repetitions", type=int, default=3,
-                        help="whole games on the Wayland desktop (none without weston)")
     args = parser.parse_args()
 
     layout = read_layout(args.scenes)
+    pipelines = {}
+    for name, desktop, renderer in DESKTOPS:
+        if desktop == "wayland" and not shutil.which("weston"):
+            pipelines[name] = None
+            continue
+        pipelines[name] = pipeline(args, layout, desktop, renderer)
+    if args.pipeline_only:
+        print()
+        print_pipeline(pipelines)
+        return 0
+
     client = layout["client"]
     bare_args = [str(client.width), str(client.height)]
     figures = {key: [] for key in ("game_ms", "bare_ms", "text_ms", "game_mib", "bare_mib",
-                                   "text_mib", "cpu", "exit_ms")}
+                                   "text_mib", "exit_ms")}
     periods = []
     with Session() as session:
         watch = FrameWatch(session, layout)
@@ -251,10 +347,8 @@ def main():
             game, _ = first_frame(session, watch, args.game, layout)
             began = time.monotonic()
             game.wait_shown()
-            cpu = None
             if not priming:
-                cpu, game_periods = play_with_shots(game, watch, CPU_SAMPLE_S)
-                periods += game_periods
+                periods += play_with_shots(game, watch, CPU_SAMPLE_S)
             game.focus()
             game_mib, exit_ms = end(game, lambda: game.key("Escape"))
             lived = time.monotonic() - began
@@ -268,10 +362,10 @@ def main():
                 continue
             bare_mib, text_mib = yardsticks
             for key, value in (("game_mib", game_mib), ("bare_mib", bare_mib),
-                               ("text_mib", text_mib), ("cpu", cpu), ("exit_ms", exit_ms)):
+                               ("text_mib", text_mib), ("exit_ms", exit_ms)):
                 figures[key].append(value)
-            print("pair %d: peak %.1f / %.1f MiB (text window %.1f), CPU %.3f" %
-                  (rep, game_mib, bare_mib, text_mib, cpu), flush=True)
+            print("pair %d: peak %.1f / %.1f MiB (text window %.1f)" %
+                  (rep, game_mib, bare_mib, text_mib), flush=True)
         launches = startup_rounds(session, watch, {"game": (args.game, ()),
                                                    "bare": (args.bare, bare_args),
                                                    "text": (args.text, bare_args)},
@@ -281,15 +375,9 @@ def main():
         window_passes = pass_periods(session, watch, args.game, layout, CPU_SAMPLE_S)
         watch.close()
     headless = headless_periods(args.gameloop)
-    # weston with either renderer: with pixman it holds each frame's buffer until the next
-    # comes, so GDK makes a new one for every frame; GL gives it back at once, as most
-    # desktops do.
-    wayland = {}
-    if args.wayland_repetitions > 0 and shutil.which("weston"):
-        for renderer in ("gl", "pixman"):
-            wayland[renderer] = wayland_games(args.game, layout, args.wayland_repetitions,
-                                              renderer)
 
+    print()
+    print_pipeline(pipelines)
     print()
     print("%-34s %12s %12s %12s" % ("figure (min / median)", "game", "bare window", "ratio"))
     for what, game_key, bare_key, unit in (("start-up to first painted frame", "game_ms",
@@ -309,15 +397,6 @@ def main():
         print("%-34s %5.1f/%5.1f  %s; ÷ bare window %.2f/%.2f, game ÷ it %.2f/%.2f" %
               (what, *summary(text), unit, min(text_ratios), statistics.median(text_ratios),
                min(game_ratios), statistics.median(game_ratios)))
-    cpu = summary(figures["cpu"])
-    print("%-34s %5.3f/%5.3f  fraction of one core, game process, %d s or more with shots" %
-          ("CPU during a game", cpu[0], cpu[1], CPU_SAMPLE_S))
-    for renderer, games in wayland.items():
-        if games is not None:
-            cpu, compositor = summary(games[0]), summary(games[1])
-            print("%-34s %5.3f/%5.3f  the same on Wayland; weston meanwhile %.3f/%.3f" %
-                  ("CPU during a game, Wayland " + renderer, cpu[0], cpu[1], compositor[0],
-                   compositor[1]))
     exit_ms = summary(figures["exit_ms"])
     print("%-34s %5.0f/%5.0f  ms from Escape to the process's end, as the harness sees it" %
           ("exit latency", exit_ms[0], exit_ms[1]))
@@ -328,12 +407,6 @@ def main():
         mean, p99 = mean_p99(in_play)
         print("%-34s mean %.1f ms, p99 %.1f ms over %d updates (gaps over %d ms left out)" %
               ("screen update period in play", mean, p99, len(in_play), PLAY_GAP_MS))
-    for renderer, games in wayland.items():
-        in_play = [p for p in (games[2] if games is not None else []) if p <= PLAY_GAP_MS]
-        if len(in_play) >= 2:
-            mean, p99 = mean_p99(in_play)
-            print("%-34s mean %.1f ms, p99 %.1f ms over %d updates of weston's output" %
-                  ("screen update period, Wayland " + renderer, mean, p99, len(in_play)))
     mean, p99 = mean_p99(window_passes)
     print("%-34s mean %.2f ms, p99 %.2f ms over %d passes (paced by a 10 ms sleep)" %
           ("pass period, real window", mean, p99, len(window_passes)))

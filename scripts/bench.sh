@@ -2,7 +2,7 @@
 # Builds the game with its benchmarks and runs every one of them, so that one command
 # prints every figure with its floor and the ratio to it. The figures are printed, never
 # checked: on a shared machine only ratios measured side by side mean much.
-# Extra arguments go to the window benchmark (e.g. --repetitions 3).
+# Extra arguments go to the window benchmark (e.g. --pipeline-repetitions 5).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -19,7 +19,8 @@ echo "== the board: one tick and a whole game, no window and no pauses (no floor
 "$bench/tolvesk_bench_playfield"
 
 echo
-echo "== the real window beside a bare GTK window of the same size, pair by pair; the game"
-echo "   loop's pass period in the window beside the same figure headless (tolvesk_bench_gameloop);"
-echo "   CPU during a game and the screen update period on Wayland beside X11's"
+echo "== the real window beside a bare GTK window of the same size, pair by pair: the game's"
+echo "   and the display server's CPU beside the bare window swinging a box, on X11, weston GL"
+echo "   and weston pixman; start-up, memory, screen update period; the game loop's pass period"
+echo "   in the window beside the same figure headless (tolvesk_bench_gameloop)"
 "$bench/tolvesk_bench_window" "$@"

@@ -7,7 +7,7 @@ set -euo pipefail
 # What building and playing the game needs; `--play` installs only these.
 play_packages=(
   build-essential cmake ninja-build pkg-config
-  libgtk-3-dev libcairo2-dev libpixman-1-dev libpango1.0-dev libfontconfig-dev fonts-ipafont-gothic
+  libgtk-3-dev libcairo2-dev libpango1.0-dev libfontconfig-dev fonts-ipafont-gothic
   gettext locales librsvg2-common
 )
 # What the tests, the benchmarks and the package need besides (acl: the shared-directory

@@ -247,47 +247,6 @@ TEST_F(CScreenTest, ScaleTwoPaintsTheSamePictureAtTwiceTheResolution) {
     }
 }
 
-// The window keeps its picture between frames, and the device what it knows of it, so a
-// frame writes only what changed. Through a game's frames (the title, the bow pulled with
-// shafts flying and the target swinging, the result, the best score, the title again) it
-// paints exactly what a device told to forget all that after every frame paints.
-TEST(PlayFieldFramesTest, AGameFrameAfterFramePaintsWhatWholeFramesPaint) {
-    for (int nScale : {1, 2}) {
-        CPaintDevice kept(scenes::kClientWidth, scenes::kClientHeight, nScale);
-        CPaintDevice forgetting(scenes::kClientWidth, scenes::kClientHeight, nScale);
-        int nFrame = 0;
-        // As the window paints: the whole client erased for the title, the play area
-        // alone during a game.
-        const auto frame = [&](CPlayField& field, const std::string& strMessage, bool bTitle) {
-            for (CPaintDevice* pDc : {&kept, &forgetting}) {
-                if (bTitle)
-                    pDc->FillSolid(kClient, kWindow);
-                pDc->SetClipRects({bTitle ? kClient : scenes::kPlay});
-                field.Draw(*pDc, strMessage);
-                pDc->ResetClip();
-            }
-            forgetting.GetSurface();
-            EXPECT_EQ(probe::DifferingPixels(kept, forgetting), 0)
-                << "scale " << nScale << ", frame " << nFrame;
-            ++nFrame;
-        };
-        CPlayField title;
-        scenes::SetUp(title, scenes::EScene::kTitle);
-        frame(title, {}, true);
-        CPlayField play;
-        scenes::SetUp(play, scenes::EScene::kPlayPulled);
-        for (int i = 0; i < 20; ++i) {
-            frame(play, {}, false);
-            play.Step();
-        }
-        for (scenes::EScene eScene : {scenes::EScene::kResult, scenes::EScene::kBestScore}) {
-            CPlayField result;
-            frame(result, scenes::SetUp(result, eScene), false);
-        }
-        frame(title, {}, true);
-    }
-}
-
 // The game thread deletes and adds back a shaft over and over while the window thread
 // draws the flying shafts: each frame shows the shaft whole or not at all.
 TEST_F(CScreenTest, ShaftDeletedWhileShaftsAreDrawnIsDrawnWholeOrNotAtAll) {

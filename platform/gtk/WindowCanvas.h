@@ -1,17 +1,6 @@
-// The painted client area of a window: a drawing area that shows a persistent back
-// buffer. Invalidations, from any thread, collect into an update region (with a flag
-// for erasing it first) and reach the window thread through a wake-up it watches; there
-// one paint pass per frame erases what was asked, clips the buffer to the region, lets
-// the window paint and shows the buffer. The buffer is made at the window's scale
-// factor times its zoom, rounded up to a whole scale, so a HiDPI screen and a zoomed
-// window get a sharp picture (a zoom between whole scales is scaled down smoothly from
-// the next one); the client coordinates stay the layout's at every zoom. Where the
-// display allows, the buffer lives in memory shared with the X server, so it needs no
-// copy into an upload pool. On X11, where no control lies over it, the picture is shown
-// by a pane with an X window of its own that is drawn straight to the screen: the frames
-// of a game skip GTK's per-frame buffer and the window's background. Elsewhere (Wayland)
-// an unbuffered paint never reaches the screen, so the drawing area shows all of the
-// picture through GDK's own buffers.
+// The painted client area of a window: a back buffer painted once a frame, at the window's
+// scale times its zoom rounded up to a whole scale (scaled down in between), of which only
+// the pixels that changed since the last frame are presented (on X11 by a pane of its own).
 #pragma once
 
 #include <cstdint>
@@ -20,9 +9,12 @@
 #include <vector>
 
 #include "platform/paint/Geometry.h"
+#include "platform/paint/ShownFrame.h"
 #include "platform/window/WindowTemplate.h"
 
 class CPaintDevice;
+struct _GdkFrameClock;
+struct _GdkWindow;
 struct _GtkWidget;
 struct _cairo;
 struct _cairo_region;
@@ -56,28 +48,43 @@ public:
 
 private:
     struct CQueue;
+    // Who brings the buffer up to date: the frame, or a draw of the area or of the pane.
+    enum class EFrom { kFrame, kArea, kPane };
 
-    // The wake-up has fired: the window thread fetches what was invalidated.
+    // The wake-up has fired: the window thread fetches what was invalidated and asks for
+    // a frame.
     static int OnDeliver(void* pData);
+    // The frame begins: what was invalidated is painted and what changed is presented.
+    static int OnFrame(_GtkWidget* pWidget, _GdkFrameClock* pClock, void* pData);
     static int OnDraw(_GtkWidget* pWidget, _cairo* cr, void* pData);
     static int OnDrawPane(_GtkWidget* pWidget, _cairo* cr, void* pData);
     static void OnPaneRealize(_GtkWidget* pWidget, void* pData);
     static int OnConfigure(_GtkWidget* pWindow, union _GdkEvent* pEvent, void* pData);
-    // Unions the region into the update and asks GTK for the paints that show it, but
-    // none of the pane while the pane is being painted. Whether it asked for any.
-    bool TakeUpdate(const _cairo_region* pRegion, bool bErase, bool bPaintingPane);
-    bool AskForPaints(const _cairo_region* pShown, bool bPaintingPane);
+    // Any part of the pane's window invalidated other than by a present (an expose, the
+    // pane uncovered) shows the whole pane.
+    static void OnPaneInvalidate(_GdkWindow* pWindow, _cairo_region* pRegion);
+    // Adds the region to what the next paint pass paints.
+    void TakeRegion(const _cairo_region* pRegion, bool bErase);
+    // Takes what was invalidated since the last delivery, and lets the next invalidation
+    // wake the window thread again.
+    void TakeLatest();
+    // Whether a frame was asked for, which will paint what is invalidated.
+    bool AskForFrame();
+    // The whole scale the picture is painted at: at or above the window's times the zoom.
+    int PaintScale() const;
+    // Paints what is invalidated, scales it down where the zoom asks, and presents what
+    // changed; a draw first makes the buffer for the window's present scale and zoom.
+    void Refresh(EFrom eFrom);
+    // Paints what is invalidated into the buffer; gives the changes since the last frame.
+    std::vector<CIntRect> PaintPass();
     // The shown pixels a change of the client rectangle reaches; a picture scaled down
     // blends a pixel or two around it.
     CIntRect ShownRect(const CIntRect& rc) const;
-    // The picture between whole scales, brought up to date around the painted rects.
-    void ScaleDown(std::vector<CIntRect> rects, _cairo_surface* pTarget, int nWindowScale);
-    // At the start of a paint: takes what was invalidated since the last delivery, and
-    // lets the next invalidation wake the window thread again.
-    void TakeLatest(bool bPaintingPane);
-    void Paint(_cairo* cr, int nLeft, int nTop);
-    // A cleared buffer at the scale, made to suit the surface the window paints on.
-    std::unique_ptr<CPaintDevice> MakeDevice(_cairo_surface* pTarget, int nScale);
+    // The picture between whole scales, brought up to date around the changed rects.
+    void ScaleDown(const std::vector<CIntRect>& rects);
+    // Asks GTK to show the changed client rectangles, from the pane or the drawing area.
+    void Present(const std::vector<CIntRect>& changes, EFrom eFrom);
+    void CopyBuffer(_cairo* cr, int nLeft, int nTop);
 
     const int m_nWidth;
     const int m_nHeight;
@@ -87,14 +94,18 @@ private:
     unsigned m_nWakeSource = 0;
     _GtkWidget* m_pWidget = nullptr;
     _GtkWidget* m_pPane = nullptr;
+    unsigned m_nFrameCallback = 0;
     CIntRect m_rcPane;
     CIntRect m_rcPaneShown; // the pane's place in the drawing area, zoomed
     // What the pane still has to show, in its own coordinates: it paints unbuffered,
     // and GTK does not clip such a paint to the update.
     _cairo_region* m_pPaneShow = nullptr;
+    // Set while a present invalidates the pane, which then shows only what it was given.
+    bool m_bPresenting = false;
     // The last frame the pane is painted whole in, after the window was moved or resized.
     int64_t m_nPaneWholeUntil = -1;
     std::unique_ptr<CPaintDevice> m_pDevice;
+    CShownFrame m_Shown;
     // At a zoom between whole scales: the picture shown, at the window's scale.
     _cairo_surface* m_pScaledDown = nullptr;
     _cairo_region* m_pDirty = nullptr;

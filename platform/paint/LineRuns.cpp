@@ -1,19 +1,11 @@
 #include "platform/paint/LineRuns.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
-#include <limits>
-#include <utility>
 
-namespace {
-
-constexpr double kSampleNudge = 1.0 / 256.0;
-
-// Liang-Barsky: cuts the segment to the box, keeping its direction. False when nothing
-// of it lies inside.
-bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double dMin, double dMaxX,
-                 double dMaxY) {
+// Liang-Barsky.
+bool CLineRuns::CutToBox(double& x1, double& y1, double& x2, double& y2, double dMin, double dMaxX,
+                         double dMaxY) {
     const double dx = x2 - x1;
     const double dy = y2 - y1;
     double t0 = 0.0;
@@ -41,9 +33,7 @@ bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double dMin, do
     return true;
 }
 
-} // namespace
-
-void CLineRuns::Thin(CIntPoint ptFrom, CIntPoint ptTo, int nWidth, int nHeight, FRun run) {
+void CLineRuns::Thin(CIntPoint ptFrom, CIntPoint ptTo, int nWidth, int nHeight, const FRun& run) {
     // Only the part over the surface is walked, so far-flung ends cost nothing.
     const int64_t dx = int64_t{ptTo.x} - ptFrom.x;
     const int64_t dy = int64_t{ptTo.y} - ptFrom.y;
@@ -80,100 +70,5 @@ void CLineRuns::Thin(CIntPoint ptFrom, CIntPoint ptTo, int nWidth, int nHeight, 
         const int64_t y = bAlongX ? nMinorPos : nMajorPos;
         if (x >= 0 && x < nWidth && y >= 0 && y < nHeight)
             run(static_cast<int>(y), static_cast<int>(x), static_cast<int>(x));
-    }
-}
-
-void CLineRuns::Wide(CIntPoint ptFrom, CIntPoint ptTo, int nPenWidth, int nScale, int nWidth,
-                     int nHeight, FRun run) {
-    // From here on every length is in device pixels; a client pixel's centre lies in the
-    // middle of its nScale x nScale block.
-    const double s = std::max(nScale, 1);
-    // A segment reaching far off the surface is cut first; its cut end is out of sight.
-    double x1 = (ptFrom.x + 0.5) * s;
-    double y1 = (ptFrom.y + 0.5) * s;
-    double x2 = (ptTo.x + 0.5) * s;
-    double y2 = (ptTo.y + 0.5) * s;
-    const double r = nPenWidth * s / 2.0;
-    const double dMargin = (nPenWidth + 2.0) * s;
-    if (!ClipSegment(x1, y1, x2, y2, -dMargin, nWidth + dMargin, nHeight + dMargin))
-        return;
-    const double dx = x2 - x1;
-    const double dy = y2 - y1;
-    const double dLengthSquared = dx * dx + dy * dy;
-    constexpr double kInfinity = std::numeric_limits<double>::infinity();
-
-    // The band is the X between two pairs of edges, each a straight line X = a + b * (Y -
-    // y1): one pair across the segment at its two ends (0 <= along <= length), one pair
-    // beside it at the pen's half width (|across| < r). An upright or level segment has
-    // one pair that no X can leave, and a row either lies within it or misses the band.
-    struct SEdges {
-        bool bAnyX;     // the pair holds every X of a row ...
-        double dRiseLo; // ... whose Y - y1 lies in [dRiseLo, dRiseHi]
-        double dRiseHi;
-        double a1, a2, b; // else the X between a1 + b * rise and a2 + b * rise
-    };
-    SEdges along{};
-    SEdges across{};
-    if (dx != 0.0) {
-        along = {false, 0.0, 0.0, x1, x1 + dLengthSquared / dx, -dy / dx};
-    } else {
-        // Rows from y1 to y2 whichever way the segment runs.
-        along = {true, std::min(0.0, dy), std::max(0.0, dy), 0.0, 0.0, 0.0};
-    }
-    const double dLength = std::sqrt(dLengthSquared);
-    if (dy != 0.0) {
-        const double dHalf = r * dLength / dy;
-        across = {false, 0.0, 0.0, x1 - dHalf, x1 + dHalf, dx / dy};
-    } else {
-        across = {true, -r, r, 0.0, 0.0, 0.0};
-    }
-
-    const int nFirstRow = std::max(TruncToInt(std::floor(std::min(y1, y2) - r)), 0);
-    const int nLastRow = std::min(TruncToInt(std::ceil(std::max(y1, y2) + r)), nHeight - 1);
-    for (int nRow = nFirstRow; nRow <= nLastRow; ++nRow) {
-        // Centres are sampled a hair below and right of the middle, so a band edge that
-        // runs exactly through a row of centres takes one side of it, not both.
-        const double Y = nRow + 0.5 + kSampleNudge;
-        double dLo = kInfinity;
-        double dHi = -kInfinity;
-        // The round ends.
-        for (const auto& [px, py] : {std::pair{x1, y1}, std::pair{x2, y2}}) {
-            const double dRise = Y - py;
-            if (std::fabs(dRise) < r) {
-                const double h = std::sqrt(r * r - dRise * dRise);
-                dLo = std::min(dLo, px - h);
-                dHi = std::max(dHi, px + h);
-            }
-        }
-        if (dLengthSquared > 0.0) {
-            const double dRise = Y - y1;
-            double dBandLo = -kInfinity;
-            double dBandHi = kInfinity;
-            for (const SEdges* pEdges : {&along, &across}) {
-                const SEdges& edges = *pEdges;
-                if (edges.bAnyX) {
-                    if (dRise < edges.dRiseLo || dRise > edges.dRiseHi)
-                        dBandHi = -kInfinity;
-                    continue;
-                }
-                const double e1 = edges.a1 + edges.b * dRise;
-                const double e2 = edges.a2 + edges.b * dRise;
-                dBandLo = std::max(dBandLo, std::min(e1, e2));
-                dBandHi = std::min(dBandHi, std::max(e1, e2));
-            }
-            if (dBandLo < dBandHi) {
-                dLo = std::min(dLo, dBandLo);
-                dHi = std::max(dHi, dBandHi);
-            }
-        }
-        if (!(dLo < dHi))
-            continue;
-        // Columns whose nudged centre lies strictly inside (lo, hi).
-        const double dFirst = std::floor(dLo - 0.5 - kSampleNudge) + 1.0;
-        const double dLast = std::ceil(dHi - 0.5 - kSampleNudge) - 1.0;
-        const int nLeft = TruncToInt(std::max(dFirst, 0.0));
-        const int nRight = TruncToInt(std::min(dLast, nWidth - 1.0));
-        if (nLeft <= nRight)
-            run(nRow, nLeft, nRight);
     }
 }

@@ -3,7 +3,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
-#include <cstring>
+#include <cmath>
 #include <utility>
 
 #include "platform/paint/Colour.h"
@@ -13,8 +13,11 @@
 namespace {
 
 constexpr int kStockEmHeight = 12;
+// How far beyond the surface a figure is still handed to Cairo whole.
 constexpr double kOffSurface = 64.0;
 constexpr double kDefaultTolerance = 0.1;
+// Without antialiasing a curve flattened finer than half a pixel looks no different.
+constexpr double kArcTolerance = 0.5;
 constexpr const char* kStockFamily = "IPAGothic";
 
 PangoFontDescription* DescribeFont(const std::string& strFamily, int nEmHeight) {
@@ -31,18 +34,11 @@ PangoFontDescription* DescribeFont(const std::string& strFamily, int nEmHeight) 
 } // namespace
 
 CPaintDevice::CPaintDevice(int nWidth, int nHeight, int nScale)
-    : CPaintDevice(cairo_image_surface_create(CAIRO_FORMAT_ARGB32,
-                                              std::max(nWidth, 0) * std::max(nScale, 1),
-                                              std::max(nHeight, 0) * std::max(nScale, 1)),
-                   nWidth, nHeight, nScale) {}
-
-CPaintDevice::CPaintDevice(cairo_surface_t* pSurface, int nWidth, int nHeight, int nScale)
     : m_nWidth(std::max(nWidth, 0)), m_nHeight(std::max(nHeight, 0)), m_nScale(std::max(nScale, 1)),
-      m_pSurface(pSurface), m_Pixels(m_pSurface, m_nScale),
-      m_KeptArcs(m_nWidth, m_nHeight, m_nScale) {
+      m_pSurface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, m_nWidth * m_nScale,
+                                            m_nHeight * m_nScale)) {
     cairo_surface_set_device_scale(m_pSurface, m_nScale, m_nScale);
     m_pCairo = cairo_create(m_pSurface);
-    m_ClipRects.assign(1, CIntRect{0, 0, m_nWidth, m_nHeight});
     cairo_set_antialias(m_pCairo, CAIRO_ANTIALIAS_NONE);
 
     // Pango would load the font configuration on a helper thread of its own and hand it
@@ -66,10 +62,6 @@ CPaintDevice::CPaintDevice(cairo_surface_t* pSurface, int nWidth, int nHeight, i
 }
 
 CPaintDevice::~CPaintDevice() {
-    for (SLaidOutLine& line : m_LaidOut) {
-        g_object_unref(line.pLayout);
-        pango_font_description_free(line.pDescription);
-    }
     pango_font_description_free(m_StockFont.pDescription);
     cairo_font_options_destroy(m_pFontOptions);
     g_object_unref(m_pLayout);
@@ -95,37 +87,22 @@ void CPaintDevice::SetFontOptions(const cairo_font_options_t* pDesktop) {
     cairo_font_options_destroy(m_pFontOptions);
     m_pFontOptions = pOptions;
     pango_cairo_context_set_font_options(m_pPango, m_pFontOptions);
-    // Lines laid out, and the pixels kept of them, belong to the old options.
-    for (SLaidOutLine& line : m_LaidOut) {
-        g_object_unref(line.pLayout);
-        pango_font_description_free(line.pDescription);
-    }
-    m_LaidOut.clear();
-    m_nNextToReplace = 0;
     if (m_pLayout != nullptr)
         pango_layout_context_changed(m_pLayout);
 }
 
-cairo_surface_t* CPaintDevice::GetSurface() {
-    m_Pixels.ForgetAll();
-    return GetPicture();
-}
-
 cairo_surface_t* CPaintDevice::GetPicture() {
-    m_Pixels.EndDirect();
+    cairo_surface_flush(m_pSurface);
     return m_pSurface;
 }
 
 void CPaintDevice::SetClipRects(const std::vector<CIntRect>& rects) {
     cairo_reset_clip(m_pCairo);
     cairo_new_path(m_pCairo);
-    m_ClipRects.clear();
     for (const CIntRect& rc : rects) {
         const CIntRect rcOn = RectIntersection(rc, {0, 0, m_nWidth, m_nHeight});
-        if (!RectIsEmpty(rcOn)) {
+        if (!RectIsEmpty(rcOn))
             cairo_rectangle(m_pCairo, rcOn.left, rcOn.top, rcOn.Width(), rcOn.Height());
-            m_ClipRects.push_back(rcOn);
-        }
     }
     // No rectangle at all leaves nothing to draw in.
     cairo_clip(m_pCairo);
@@ -133,27 +110,19 @@ void CPaintDevice::SetClipRects(const std::vector<CIntRect>& rects) {
 
 void CPaintDevice::ResetClip() {
     cairo_reset_clip(m_pCairo);
-    m_ClipRects.assign(1, CIntRect{0, 0, m_nWidth, m_nHeight});
 }
 
 void CPaintDevice::PushClip(const CIntRect& rc) {
     cairo_save(m_pCairo);
     ClipTo(rc);
-    std::vector<CIntRect> narrowed;
-    for (const CIntRect& rcClip : m_ClipRects) {
-        const CIntRect rcBoth = RectIntersection(rcClip, rc);
-        if (!RectIsEmpty(rcBoth))
-            narrowed.push_back(rcBoth);
-    }
-    m_PushedClips.push_back(std::exchange(m_ClipRects, std::move(narrowed)));
+    ++m_nPushedClips;
 }
 
 void CPaintDevice::PopClip() {
-    if (m_PushedClips.empty())
+    if (m_nPushedClips == 0)
         return;
     cairo_restore(m_pCairo);
-    m_ClipRects = std::move(m_PushedClips.back());
-    m_PushedClips.pop_back();
+    --m_nPushedClips;
 }
 
 void CPaintDevice::FillSolid(const CIntRect& rc, uint32_t crColour) {
@@ -232,39 +201,33 @@ void CPaintDevice::PaintBox(const CIntRect& rc) {
     const int64_t nPen = std::clamp<int64_t>(m_pPen->nWidth, 1, std::min(nWidth, nHeight));
     const uint32_t crPen = MixColour(m_pPen->crColour);
     const uint32_t crBrush = MixColour(m_pBrush->crColour);
-    const bool bHasInside = nWidth > 2 * nPen && nHeight > 2 * nPen;
     // A box of one colour, like every band and background of the game, is one fill.
-    if (!bHasInside || crPen == crBrush) {
+    if (nWidth <= 2 * nPen || nHeight <= 2 * nPen || crPen == crBrush) {
         FillRect(rc.left, rc.top, rc.right, rc.bottom, crPen);
         return;
     }
     // The ring as four strips that do not overlap, then the inside.
-    FillRect(rc.left, rc.top, rc.right, rc.top + nPen, crPen);
-    FillRect(rc.left, rc.bottom - nPen, rc.right, rc.bottom, crPen);
-    FillRect(rc.left, rc.top + nPen, rc.left + nPen, rc.bottom - nPen, crPen);
-    FillRect(rc.right - nPen, rc.top + nPen, rc.right, rc.bottom - nPen, crPen);
+    cairo_new_path(m_pCairo);
+    AddRect(rc.left, rc.top, rc.right, rc.top + nPen);
+    AddRect(rc.left, rc.bottom - nPen, rc.right, rc.bottom);
+    AddRect(rc.left, rc.top + nPen, rc.left + nPen, rc.bottom - nPen);
+    AddRect(rc.right - nPen, rc.top + nPen, rc.right, rc.bottom - nPen);
+    SetSourceColour(crPen);
+    cairo_fill(m_pCairo);
     FillRect(rc.left + nPen, rc.top + nPen, rc.right - nPen, rc.bottom - nPen, crBrush);
 }
 
 void CPaintDevice::PaintDottedFrame(const CIntRect& rc, uint32_t crColour) {
     if (int64_t{rc.right} - rc.left < 1 || int64_t{rc.bottom} - rc.top < 1)
         return;
-    const CIntRect rcEdges[] = {{rc.left, rc.top, rc.right, rc.top + 1},
-                                {rc.left, rc.bottom - 1, rc.right, rc.bottom},
-                                {rc.left, rc.top, rc.left + 1, rc.bottom},
-                                {rc.right - 1, rc.top, rc.right, rc.bottom}};
-    for (const CIntRect& rcEdge : rcEdges)
-        m_Pixels.Forget(m_Pixels.ToDevice(rcEdge));
-    const uint32_t nPixel = OpaquePixel(crColour);
     // The dots keep one rhythm all the way round: a pixel is set where x + y has the
-    // corner's parity.
+    // corner's parity. Only the part on the surface is walked.
     const int64_t nParity = (int64_t{rc.left} + rc.top) & 1;
     const auto dot = [&](int64_t x, int64_t y) {
         if (((x + y) & 1) == nParity && x >= 0 && y >= 0 && x < m_nWidth && y < m_nHeight)
-            m_Pixels.PutRun(static_cast<int>(y), static_cast<int>(x), static_cast<int>(x), nPixel,
-                            m_ClipRects);
+            cairo_rectangle(m_pCairo, static_cast<double>(x), static_cast<double>(y), 1, 1);
     };
-    // Only the part on the surface is walked.
+    cairo_new_path(m_pCairo);
     const int64_t nLast = int64_t{rc.right} - 1;
     const int64_t nBottom = int64_t{rc.bottom} - 1;
     for (int64_t x = std::max<int64_t>(rc.left, 0); x <= std::min<int64_t>(nLast, m_nWidth); ++x) {
@@ -276,6 +239,8 @@ void CPaintDevice::PaintDottedFrame(const CIntRect& rc, uint32_t crColour) {
         dot(rc.left, y);
         dot(nLast, y);
     }
+    SetSourceColour(crColour);
+    cairo_fill(m_pCairo);
 }
 
 void CPaintDevice::MovePenTo(int x, int y) {
@@ -285,23 +250,12 @@ void CPaintDevice::MovePenTo(int x, int y) {
 void CPaintDevice::StrokeTo(int x, int y) {
     const CIntPoint ptTo{x, y};
     // A line that goes nowhere paints nothing, whatever the pen.
-    if (ptTo == m_ptPen)
-        return;
-    // A line that lies wholly outside the clip, pen and all, is not walked at all.
-    const int64_t nReach = std::max(m_pPen->nWidth, 1);
-    const CIntRect rcReach{ClampToInt32(std::min(m_ptPen.x, ptTo.x) - nReach),
-                           ClampToInt32(std::min(m_ptPen.y, ptTo.y) - nReach),
-                           ClampToInt32(std::max(m_ptPen.x, ptTo.x) + nReach + 1),
-                           ClampToInt32(std::max(m_ptPen.y, ptTo.y) + nReach + 1)};
-    if (IsClippedAway(rcReach)) {
-        m_ptPen = ptTo;
-        return;
+    if (ptTo != m_ptPen) {
+        if (m_pPen->nWidth <= 1)
+            StrokeThinLine(m_ptPen, ptTo);
+        else
+            StrokeWideLine(m_ptPen, ptTo, m_pPen->nWidth);
     }
-    m_Pixels.Forget(m_Pixels.ToDevice(rcReach));
-    if (m_pPen->nWidth <= 1)
-        StrokeThinLine(m_ptPen, ptTo);
-    else
-        StrokeWideLine(m_ptPen, ptTo, m_pPen->nWidth);
     m_ptPen = ptTo;
 }
 
@@ -315,17 +269,25 @@ void CPaintDevice::StrokeArc(const CIntRect& rcBox, CIntPoint ptStart, CIntPoint
         ClampToInt32(int64_t{rcBox.right} + nPen), ClampToInt32(int64_t{rcBox.bottom} + nPen)};
     if (IsClippedAway(rcReach))
         return;
-    const uint32_t crInk = MixColour(m_pPen->crColour);
-    m_Pixels.Forget(m_Pixels.ToDevice(rcReach));
-    // The bow's arc is the same on every frame: its runs are worked out once.
-    if (const std::vector<CArcRuns::SRun>* pRuns = m_KeptArcs.Find(rcBox, ptStart, ptEnd, nPen)) {
-        const uint32_t nPixel = OpaquePixel(crInk);
-        for (const CArcRuns::SRun& run : *pRuns)
-            m_Pixels.PutDeviceRun(run.nRow, run.nFirst, run.nLast, nPixel, m_ClipRects);
-        return;
-    }
-    CArcRuns::AddStroke(m_pCairo, rcBox, ptStart, ptEnd, nPen);
-    SetSourceColour(crInk);
+    // The path runs through pixel centres, so the ellipse spans columns left .. right - 1
+    // like every other figure; the rays are taken from the box's own centre.
+    const double cx = (static_cast<double>(rcBox.left) + rcBox.right) / 2.0;
+    const double cy = (static_cast<double>(rcBox.top) + rcBox.bottom) / 2.0;
+    const double rx = (static_cast<double>(rcBox.right) - rcBox.left - 1.0) / 2.0;
+    const double ry = (static_cast<double>(rcBox.bottom) - rcBox.top - 1.0) / 2.0;
+    const double dStart = std::atan2((ptStart.y - cy) / ry, (ptStart.x - cx) / rx);
+    const double dEnd = std::atan2((ptEnd.y - cy) / ry, (ptEnd.x - cx) / rx);
+    cairo_new_path(m_pCairo);
+    cairo_save(m_pCairo);
+    cairo_translate(m_pCairo, cx, cy);
+    cairo_scale(m_pCairo, rx, ry);
+    // y grows downwards, so decreasing angles run counter-clockwise on the screen.
+    cairo_arc_negative(m_pCairo, 0.0, 0.0, 1.0, dStart, dEnd);
+    cairo_restore(m_pCairo);
+    cairo_set_line_width(m_pCairo, nPen);
+    cairo_set_line_cap(m_pCairo, CAIRO_LINE_CAP_ROUND);
+    cairo_set_tolerance(m_pCairo, kArcTolerance);
+    SetSourceColour(MixColour(m_pPen->crColour));
     cairo_stroke(m_pCairo);
     cairo_set_tolerance(m_pCairo, kDefaultTolerance);
 }
@@ -361,7 +323,6 @@ void CPaintDevice::PaintBitmap(const CIntRect& rcDest, int nWidth, int nHeight,
     cairo_paint(m_pCairo);
     cairo_restore(m_pCairo);
     cairo_surface_destroy(pImage);
-    m_Pixels.Forget(m_Pixels.ToDevice(rcDest));
 }
 
 void CPaintDevice::SetSourceColour(uint32_t crColour) {
@@ -372,49 +333,103 @@ uint32_t CPaintDevice::MixColour(uint32_t crColour) const {
     return m_eMix == EMix::kInverse ? (~crColour & 0xFFFFFF) : crColour;
 }
 
-void CPaintDevice::FillRect(int64_t left, int64_t top, int64_t right, int64_t bottom,
-                            uint32_t crColour) {
-    if (right <= left || bottom <= top)
-        return;
-    m_Pixels.Fill(
-        {ClampToInt32(left), ClampToInt32(top), ClampToInt32(right), ClampToInt32(bottom)},
-        OpaquePixel(crColour), m_ClipRects);
+void CPaintDevice::AddRect(int64_t left, int64_t top, int64_t right, int64_t bottom) {
+    const double dLeft = std::max<double>(left, -kOffSurface);
+    const double dTop = std::max<double>(top, -kOffSurface);
+    const double dRight = std::min<double>(right, m_nWidth + kOffSurface);
+    const double dBottom = std::min<double>(bottom, m_nHeight + kOffSurface);
+    if (dRight > dLeft && dBottom > dTop)
+        cairo_rectangle(m_pCairo, dLeft, dTop, dRight - dLeft, dBottom - dTop);
 }
 
-bool CPaintDevice::IsClippedAway(const CIntRect& rc) const {
-    return std::none_of(m_ClipRects.begin(), m_ClipRects.end(),
-                        [&](const CIntRect& rcClip) { return RectsIntersect(rc, rcClip); });
+void CPaintDevice::FillRect(int64_t left, int64_t top, int64_t right, int64_t bottom,
+                            uint32_t crColour) {
+    cairo_new_path(m_pCairo);
+    AddRect(left, top, right, bottom);
+    SetSourceColour(crColour);
+    cairo_fill(m_pCairo);
+}
+
+bool CPaintDevice::IsClippedAway(const CIntRect& rc) {
+    double x1 = 0.0;
+    double y1 = 0.0;
+    double x2 = 0.0;
+    double y2 = 0.0;
+    cairo_clip_extents(m_pCairo, &x1, &y1, &x2, &y2);
+    return !(rc.left < x2 && rc.right > x1 && rc.top < y2 && rc.bottom > y1);
 }
 
 void CPaintDevice::ClipTo(const CIntRect& rc) {
-    const double dLeft = std::max<double>(rc.left, -kOffSurface);
-    const double dTop = std::max<double>(rc.top, -kOffSurface);
-    const double dRight = std::min<double>(rc.right, m_nWidth + kOffSurface);
-    const double dBottom = std::min<double>(rc.bottom, m_nHeight + kOffSurface);
+    // A rectangle wholly off the surface adds no path: the clip is then empty.
     cairo_new_path(m_pCairo);
-    cairo_rectangle(m_pCairo, dLeft, dTop, std::max(dRight - dLeft, 0.0),
-                    std::max(dBottom - dTop, 0.0));
+    AddRect(rc.left, rc.top, rc.right, rc.bottom);
     cairo_clip(m_pCairo);
 }
 
 void CPaintDevice::StrokeThinLine(CIntPoint ptFrom, CIntPoint ptTo) {
-    const uint32_t nPixel = OpaquePixel(MixColour(m_pPen->crColour));
+    // Pixels next to each other in a row make one rectangle.
+    cairo_new_path(m_pCairo);
+    int nRunRow = -1;
+    int nRunFirst = 0;
+    int nRunLast = -2;
+    const auto addRun = [&] {
+        if (nRunRow >= 0)
+            cairo_rectangle(m_pCairo, nRunFirst, nRunRow, nRunLast - nRunFirst + 1, 1);
+    };
     CLineRuns::Thin(ptFrom, ptTo, m_nWidth, m_nHeight, [&](int nRow, int nFirst, int nLast) {
-        m_Pixels.PutRun(nRow, nFirst, nLast, nPixel, m_ClipRects);
+        if (nRow == nRunRow && nFirst == nRunLast + 1) {
+            nRunLast = nLast;
+            return;
+        }
+        addRun();
+        nRunRow = nRow;
+        nRunFirst = nFirst;
+        nRunLast = nLast;
     });
+    addRun();
+    SetSourceColour(MixColour(m_pPen->crColour));
+    cairo_fill(m_pCairo);
 }
 
 void CPaintDevice::StrokeWideLine(CIntPoint ptFrom, CIntPoint ptTo, int nPenWidth) {
-    // Set at the device's resolution: on a HiDPI screen a slanted line steps one device
-    // pixel at a time, as the arc and the text do.
-    const uint32_t nPixel = OpaquePixel(MixColour(m_pPen->crColour));
-    const CIntRect rcDevice = m_Pixels.GetBounds();
-    CLineRuns::Wide(ptFrom, ptTo, nPenWidth, m_nScale, rcDevice.right, rcDevice.bottom,
-                    [&](int nRow, int nFirst, int nLast) {
-                        m_Pixels.PutDeviceRun(nRow, nFirst, nLast, nPixel, m_ClipRects);
-                    });
+    // Through the pixels' centres, with round ends; a segment reaching far off the surface
+    // is cut first, its cut end out of sight.
+    double x1 = ptFrom.x + 0.5;
+    double y1 = ptFrom.y + 0.5;
+    double x2 = ptTo.x + 0.5;
+    double y2 = ptTo.y + 0.5;
+    const double dMargin = nPenWidth + kOffSurface;
+    if (!CLineRuns::CutToBox(x1, y1, x2, y2, -dMargin, m_nWidth + dMargin, m_nHeight + dMargin))
+        return;
+    cairo_new_path(m_pCairo);
+    cairo_move_to(m_pCairo, x1, y1);
+    cairo_line_to(m_pCairo, x2, y2);
+    cairo_set_line_width(m_pCairo, nPenWidth);
+    cairo_set_line_cap(m_pCairo, CAIRO_LINE_CAP_ROUND);
+    SetSourceColour(MixColour(m_pPen->crColour));
+    cairo_stroke(m_pCairo);
 }
 
-uint32_t CPaintDevice::OpaquePixel(uint32_t crColour) {
-    return 0xFF000000u | SwapRedAndBlue(crColour);
+void CPaintDevice::PaintCentredLine(const CIntRect& rc, const std::string& strText) {
+    if (strText.empty() || RectIsEmpty(rc) || IsClippedAway(rc))
+        return;
+    pango_layout_set_font_description(m_pLayout, m_pFont->pDescription);
+    pango_layout_set_text(m_pLayout, strText.c_str(), static_cast<int>(strText.size()));
+    PangoRectangle logical;
+    pango_layout_get_pixel_extents(m_pLayout, nullptr, &logical);
+    const int64_t x = rc.left + (int64_t{rc.right} - rc.left - logical.width) / 2;
+    const int64_t y = rc.top + (int64_t{rc.bottom} - rc.top - logical.height) / 2;
+    PushClip(rc);
+    if (m_eBacking == EBacking::kFilled)
+        FillRect(x, y, x + logical.width, y + logical.height, m_crBacking);
+    SetSourceColour(m_crTextInk);
+    cairo_move_to(m_pCairo, static_cast<double>(x - logical.x), static_cast<double>(y - logical.y));
+    pango_cairo_show_layout(m_pCairo, m_pLayout);
+    PopClip();
+}
+
+bool CPaintDevice::HasEveryGlyph(const std::string& strText) {
+    pango_layout_set_font_description(m_pLayout, m_pFont->pDescription);
+    pango_layout_set_text(m_pLayout, strText.c_str(), static_cast<int>(strText.size()));
+    return pango_layout_get_unknown_glyphs_count(m_pLayout) == 0;
 }

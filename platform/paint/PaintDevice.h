@@ -1,19 +1,6 @@
-// A client-sized drawing target over a Cairo image surface, drawn the way the game's
-// pictures are specified: whole pixels, right and bottom edges left out, solid pens and
-// brushes, single lines of centred text.
-//
-// It keeps the selection model the game's drawing code is written against: pens,
-// brushes and fonts are made, selected (getting back the one that was in use) and
-// discarded. The device starts with stock objects of its own, which are never freed by
-// DiscardPen and friends; neither is an object that is still selected.
-//
-// The surface is nWidth x nHeight client pixels at nScale device pixels each, so a
-// HiDPI window paints the same picture at twice the resolution. It starts transparent
-// black; the window erases what it needs. Shapes are drawn without antialiasing so they
-// land on whole client pixels (lines are set client pixel by client pixel, the same at
-// every scale); text is antialiased and drawn at the device's full resolution.
-//
-// One thread paints a device at a time.
+// A client-sized drawing target over a Cairo image surface, with the selection model the
+// game's drawing code is written against: pens, brushes and fonts made, selected and
+// discarded. Shapes land on whole client pixels at any integer scale; text is antialiased.
 #pragma once
 
 #include <cairo.h>
@@ -22,10 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/paint/ArcRuns.h"
 #include "platform/paint/Geometry.h"
 #include "platform/paint/PaintObjects.h"
-#include "platform/paint/SurfacePixels.h"
 
 typedef struct _PangoFontMap PangoFontMap;
 typedef struct _PangoContext PangoContext;
@@ -41,19 +26,13 @@ public:
     // Whether text paints only its glyphs or a box of the backing colour behind them.
     enum class EBacking { kClear, kFilled };
 
+    // nWidth x nHeight client pixels at nScale device pixels each, transparent at first.
     CPaintDevice(int nWidth, int nHeight, int nScale = 1);
-    // The same over a surface made elsewhere: an ARGB32 image surface of nWidth x nHeight
-    // client pixels at nScale, cleared, which the device takes over. A window hands one
-    // in shared memory, so that showing the picture needs no copy of it.
-    CPaintDevice(cairo_surface_t* pSurface, int nWidth, int nHeight, int nScale);
     ~CPaintDevice();
     CPaintDevice(const CPaintDevice&) = delete;
     CPaintDevice& operator=(const CPaintDevice&) = delete;
 
-    // The surface, with every pixel written so far; whoever takes it may draw on it.
-    cairo_surface_t* GetSurface();
-    // The same, only to be read (shown or copied from): the device still knows what it
-    // drew, so the next frame need only write what changes.
+    // The surface, flushed: every pixel drawn so far is in its data.
     cairo_surface_t* GetPicture();
     int GetWidth() const { return m_nWidth; }
     int GetHeight() const { return m_nHeight; }
@@ -125,58 +104,29 @@ public:
     void PaintBitmap(const CIntRect& rcDest, int nWidth, int nHeight, const uint32_t* pPixels);
 
 private:
-    // The pixels a line of text left on a plain background, kept so that the same line
-    // in the same place on the same colour is put back without composing its glyphs.
-    struct STextStamp {
-        CIntRect rcDevice{};
-        uint32_t nInk = 0;
-        uint32_t nGround = 0;
-        std::vector<uint32_t> pixels;
-    };
-    // A line of text shaped once and kept: the same few labels are painted on every
-    // frame, and shaping them is most of what text costs.
-    struct SLaidOutLine {
-        std::string strText;
-        PangoFontDescription* pDescription = nullptr;
-        PangoLayout* pLayout = nullptr;
-        int nX = 0; // logical extents, client pixels
-        int nY = 0;
-        int nWidth = 0;
-        int nHeight = 0;
-        CIntRect rcInk{}; // from the layout's origin, client pixels
-        STextStamp stamp;
-    };
-    static constexpr size_t kLaidOutLines = 8;
-    SLaidOutLine& LayOutLine(const std::string& strText);
-    void PaintLaidOutLine(SLaidOutLine& line, const CIntRect& rc, int64_t x, int64_t y);
     void SetSourceColour(uint32_t crColour);
     uint32_t MixColour(uint32_t crColour) const;
-    // A plain block of colour inside the clip, straight into the surface.
+    // Adds rc, cut to a margin around the surface, to the path: Cairo's fixed-point
+    // coordinates cannot hold the far ends of the 32-bit range.
+    void AddRect(int64_t left, int64_t top, int64_t right, int64_t bottom);
     void FillRect(int64_t left, int64_t top, int64_t right, int64_t bottom, uint32_t crColour);
     // Narrows the current clip to rc (saved and restored by the caller).
     void ClipTo(const CIntRect& rc);
     // Whether nothing of rc lies inside the clip.
-    bool IsClippedAway(const CIntRect& rc) const;
+    bool IsClippedAway(const CIntRect& rc);
     void StrokeThinLine(CIntPoint ptFrom, CIntPoint ptTo);
     void StrokeWideLine(CIntPoint ptFrom, CIntPoint ptTo, int nWidth);
-    static uint32_t OpaquePixel(uint32_t crColour);
 
     int m_nWidth;
     int m_nHeight;
     int m_nScale;
     cairo_surface_t* m_pSurface = nullptr;
     cairo_t* m_pCairo = nullptr;
-    CSurfacePixels m_Pixels;
     PangoFontMap* m_pFontMap = nullptr;
     PangoContext* m_pPango = nullptr;
     cairo_font_options_t* m_pFontOptions = nullptr; // what the text is drawn with now
     PangoLayout* m_pLayout = nullptr;
-    std::vector<SLaidOutLine> m_LaidOut;
-    CArcRuns m_KeptArcs;
-    // The visible part of the clip, kept for drawing that writes pixels directly.
-    std::vector<CIntRect> m_ClipRects;
-    std::vector<std::vector<CIntRect>> m_PushedClips;
-    size_t m_nNextToReplace = 0;
+    int m_nPushedClips = 0;
 
     CPaintPen m_StockPen{1, 0x000000};
     CPaintBrush m_StockBrush{0xFFFFFF};
