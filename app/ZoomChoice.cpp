@@ -1,9 +1,6 @@
 #include "app/ZoomChoice.h"
 
-#include <fcntl.h>
 #include <glib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -11,6 +8,7 @@
 #include <cstring>
 
 #include "platform/window/ZoomSteps.h"
+#include "store/ReplaceFile.h"
 
 namespace {
 
@@ -19,30 +17,15 @@ constexpr const char* kFileName = "zoom";
 // "300\n" with room to spare; anything longer is no zoom of ours.
 constexpr size_t kMaxBytes = 16;
 
-bool WriteAll(int nFd, const std::string& strText) {
-    size_t nDone = 0;
-    while (nDone < strText.size()) {
-        const ssize_t nWritten = write(nFd, strText.data() + nDone, strText.size() - nDone);
-        if (nWritten < 0 && errno == EINTR) {
-            continue;
-        }
-        if (nWritten <= 0) {
-            if (nWritten == 0) {
-                errno = EIO;
-            }
-            return false;
-        }
-        nDone += static_cast<size_t>(nWritten);
-    }
-    return true;
-}
-
 void Tell(const std::string& strLine) {
     std::fprintf(stderr, "tolvesk: %s\n", strLine.c_str());
 }
 
 // The percent, alone on its line; 0 for anything else.
 int ParseZoom(const std::string& strText) {
+    if (strText.size() > kMaxBytes) {
+        return 0;
+    }
     size_t nEnd = strText.size();
     while (nEnd > 0 &&
            (strText[nEnd - 1] == '\n' || strText[nEnd - 1] == '\r' || strText[nEnd - 1] == ' ')) {
@@ -87,28 +70,14 @@ int CZoomChoice::Load() const {
     if (m_strPath.empty()) {
         return 0;
     }
-    const int nFd = open(m_strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (nFd < 0) {
-        if (errno != ENOENT) {
-            Tell(m_strPath + " cannot be read (" + std::strerror(errno) +
+    std::string strText;
+    if (const int nResult = CReplaceFile::Read(m_strPath, strText); nResult != 0) {
+        if (nResult != ENOENT) {
+            Tell(m_strPath + " cannot be read (" + CReplaceFile::Describe(nResult) +
                  "); the desktop's text size sets the zoom");
         }
         return 0;
     }
-    struct stat st;
-    std::string strText;
-    bool bRegular = fstat(nFd, &st) == 0 && S_ISREG(st.st_mode);
-    if (bRegular && static_cast<size_t>(st.st_size) <= kMaxBytes) {
-        char achBuffer[kMaxBytes + 1];
-        ssize_t nRead;
-        do {
-            nRead = read(nFd, achBuffer, sizeof achBuffer);
-        } while (nRead < 0 && errno == EINTR);
-        if (nRead > 0) {
-            strText.assign(achBuffer, static_cast<size_t>(nRead));
-        }
-    }
-    close(nFd);
     const int nZoom = ParseZoom(strText);
     if (nZoom == 0) {
         Tell(m_strPath + " holds no zoom of the game's; the desktop's text size sets the zoom");
@@ -128,26 +97,12 @@ bool CZoomChoice::Save(int nZoom) const {
         Tell("the zoom cannot be kept in " + m_strPath + ": " + std::strerror(errno));
         return false;
     }
-    std::string strTemp = m_strPath + ".XXXXXX";
-    const int nFd = mkostemp(strTemp.data(), O_CLOEXEC);
-    if (nFd < 0) {
-        Tell("the zoom cannot be kept in " + m_strPath + ": " + std::strerror(errno));
-        return false;
-    }
+    // Written as the scores are: a new file renamed over the old one.
     const std::string strText = std::to_string(nZoom) + "\n";
-    bool bKept = WriteAll(nFd, strText) && fsync(nFd) == 0;
-    int nError = errno;
-    if (close(nFd) != 0 && bKept) {
-        bKept = false;
-        nError = errno;
+    const int nResult =
+        CReplaceFile::Update(m_strPath, [&](const std::string&) { return strText; });
+    if (nResult != 0) {
+        Tell("the zoom cannot be kept in " + m_strPath + ": " + CReplaceFile::Describe(nResult));
     }
-    if (bKept && rename(strTemp.c_str(), m_strPath.c_str()) != 0) {
-        bKept = false;
-        nError = errno;
-    }
-    if (!bKept) {
-        unlink(strTemp.c_str());
-        Tell("the zoom cannot be kept in " + m_strPath + ": " + std::strerror(nError));
-    }
-    return bKept;
+    return nResult == 0;
 }
