@@ -1,7 +1,8 @@
-// The paint device's own rules: thin lines, arcs, clipping, mixing and the faces the
+// The paint device's own rules: thin and wide lines, arcs, clipping, mixing and the faces the
 // game asks for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "PaintProbe.h"
@@ -33,6 +34,53 @@ TEST(PaintDeviceTest, ThinLineLeavesOutItsEndPoint) {
             EXPECT_EQ(probe::Pixel(dc, pt.x, pt.y), kInk) << pt.x << ", " << pt.y;
         EXPECT_EQ(probe::CountOther(dc, {0, 0, 8, 8}, probe::kUnpainted),
                   static_cast<int>(c.painted.size()));
+    }
+}
+
+// A wide line covers exactly the device pixels whose centres, nudged 1/256 right and down
+// so that no centre sits on an edge, lie nearer than half the pen's width to the segment
+// between the end pixels' centres: a band with round ends. Cairo's own stroke misses or
+// adds a few edge pixels on several of these.
+TEST(PaintDeviceTest, WideLineCoversThePixelCentresInsideItsBand) {
+    const struct {
+        CIntPoint ptFrom;
+        CIntPoint ptTo;
+        int nPen;
+    } kCases[] = {
+        {{3, 4}, {20, 4}, 2},   {{12, 3}, {12, 18}, 3},  {{2, 2}, {19, 19}, 3},
+        {{18, 5}, {3, 11}, 2},  {{6, 17}, {9, 2}, 3},    {{10, 10}, {11, 12}, 3},
+        {{4, 15}, {17, 13}, 5}, {{-30, 8}, {40, 14}, 2},
+    };
+    constexpr int kSize = 24;
+    for (int nScale : {1, 2, 3}) {
+        for (const auto& c : kCases) {
+            SCOPED_TRACE(testing::Message() << "scale " << nScale << ", pen " << c.nPen << " from "
+                                            << c.ptFrom.x << "," << c.ptFrom.y);
+            CPaintDevice dc(kSize, kSize, nScale);
+            CPaintPen* pOld = dc.UsePen(dc.MakePen(c.nPen, kInk));
+            dc.MovePenTo(c.ptFrom.x, c.ptFrom.y);
+            dc.StrokeTo(c.ptTo.x, c.ptTo.y);
+            dc.DiscardPen(dc.UsePen(pOld));
+            const double x1 = (c.ptFrom.x + 0.5) * nScale;
+            const double y1 = (c.ptFrom.y + 0.5) * nScale;
+            const double dx = (c.ptTo.x - c.ptFrom.x) * static_cast<double>(nScale);
+            const double dy = (c.ptTo.y - c.ptFrom.y) * static_cast<double>(nScale);
+            const double r = c.nPen * nScale / 2.0;
+            int nWrong = 0;
+            for (int y = 0; y < kSize * nScale; ++y) {
+                for (int x = 0; x < kSize * nScale; ++x) {
+                    const double px = x + 0.5 + 1.0 / 256 - x1;
+                    const double py = y + 0.5 + 1.0 / 256 - y1;
+                    const double t =
+                        std::clamp((px * dx + py * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+                    const double ex = px - t * dx;
+                    const double ey = py - t * dy;
+                    const uint32_t crWanted = ex * ex + ey * ey < r * r ? kInk : probe::kUnpainted;
+                    nWrong += probe::DevicePixel(dc, x, y) != crWanted ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(nWrong, 0);
+        }
     }
 }
 

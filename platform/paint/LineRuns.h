@@ -1,6 +1,6 @@
-// The pixels of a 1-pixel line as the game's pictures draw it: the pixel nearest the ideal
-// line in each column (or row, for a steep line) from the start up to, but not including,
-// the end point. Cairo has no such line, so the paint device sets these pixels itself.
+// The pixels of a line as the game's pictures draw it, which Cairo cannot draw exactly, so
+// the paint device sets them itself: a thin line leaves out its end point, and a wide line
+// takes exactly the pixels whose centres lie in its band.
 #pragma once
 
 #include <functional>
@@ -12,10 +12,13 @@ public:
     // Takes pixels nFirst .. nLast of row nRow.
     using FRun = std::function<void(int nRow, int nFirst, int nLast)>;
 
-    // The line's pixels on a nWidth x nHeight surface, as runs along rows.
+    // The pixel nearest the ideal line in each column (or row, for a steep line) from the
+    // start up to, but not including, the end point, on a nWidth x nHeight surface.
     static void Thin(CIntPoint ptFrom, CIntPoint ptTo, int nWidth, int nHeight, const FRun& run);
-    // Cuts the segment to the box [dMin, dMaxX] x [dMin, dMaxY], keeping its direction;
-    // false when nothing of it lies inside.
-    static bool CutToBox(double& x1, double& y1, double& x2, double& y2, double dMin, double dMaxX,
-                         double dMaxY);
+    // Every device pixel whose centre, nudged a hair right and down, lies nearer than half
+    // the pen's width to the segment between the end pixels' centres. The surface is
+    // nWidth x nHeight device pixels of nScale to the client pixel; the points and the pen
+    // are in client pixels. One run a row.
+    static void Wide(CIntPoint ptFrom, CIntPoint ptTo, int nPenWidth, int nScale, int nWidth,
+                     int nHeight, const FRun& run);
 };

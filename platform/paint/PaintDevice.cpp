@@ -392,22 +392,16 @@ void CPaintDevice::StrokeThinLine(CIntPoint ptFrom, CIntPoint ptTo) {
 }
 
 void CPaintDevice::StrokeWideLine(CIntPoint ptFrom, CIntPoint ptTo, int nPenWidth) {
-    // Through the pixels' centres, with round ends; a segment reaching far off the surface
-    // is cut first, its cut end out of sight.
-    double x1 = ptFrom.x + 0.5;
-    double y1 = ptFrom.y + 0.5;
-    double x2 = ptTo.x + 0.5;
-    double y2 = ptTo.y + 0.5;
-    const double dMargin = nPenWidth + kOffSurface;
-    if (!CLineRuns::CutToBox(x1, y1, x2, y2, -dMargin, m_nWidth + dMargin, m_nHeight + dMargin))
-        return;
+    // The runs are in device pixels.
+    const double dPixel = 1.0 / m_nScale;
     cairo_new_path(m_pCairo);
-    cairo_move_to(m_pCairo, x1, y1);
-    cairo_line_to(m_pCairo, x2, y2);
-    cairo_set_line_width(m_pCairo, nPenWidth);
-    cairo_set_line_cap(m_pCairo, CAIRO_LINE_CAP_ROUND);
+    CLineRuns::Wide(ptFrom, ptTo, nPenWidth, m_nScale, m_nWidth * m_nScale, m_nHeight * m_nScale,
+                    [&](int nRow, int nFirst, int nLast) {
+                        cairo_rectangle(m_pCairo, nFirst * dPixel, nRow * dPixel,
+                                        (nLast - nFirst + 1) * dPixel, dPixel);
+                    });
     SetSourceColour(MixColour(m_pPen->crColour));
-    cairo_stroke(m_pCairo);
+    cairo_fill(m_pCairo);
 }
 
 void CPaintDevice::PaintCentredLine(const CIntRect& rc, const std::string& strText) {
