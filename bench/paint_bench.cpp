@@ -6,8 +6,8 @@
 // The play frames are the ones a game shows: the bow pulled with shafts in flight and
 // stuck, and each result message over the stuck shafts once everything has landed. The
 // last row is what the window does for each frame of a game: the bow pulled, the board
-// one step on from the frame before, and the frame compared with the one shown to find
-// what changed.
+// one step on from the frame before, drawn as a frame (on a device of its own), where only
+// the calls that changed are drawn.
 //
 // The machines this runs on are shared and noisy, so fill and frames take turns on one
 // device, a batch each, round after round; time is the painting thread's own CPU time.
@@ -19,12 +19,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "field/PlayField.h"
 #include "platform/paint/PaintDevice.h"
-#include "platform/paint/ShownFrame.h"
 #include "tools/Scenes.h"
 
 namespace {
@@ -66,7 +66,7 @@ struct SSubject {
     bool bChanges = false;
     CPlayField fieldNext;
     bool bNext = false;
-    CShownFrame shown;
+    std::unique_ptr<CPaintDevice> pFrames; // the device the frames are drawn on
     int nBatch = 1;
     std::vector<double> times;  // seconds per paint, one a round
     std::vector<double> ratios; // against the round's fill
@@ -75,13 +75,15 @@ struct SSubject {
 void PaintOnce(CPaintDevice& dc, SSubject& subject) {
     if (subject.bFill) {
         dc.FillSolid(scenes::kPlay, 0x000000);
+    } else if (subject.bChanges) {
+        subject.bNext = !subject.bNext;
+        subject.pFrames->BeginFrame();
+        (subject.bNext ? subject.fieldNext : subject.field).Draw(*subject.pFrames, {});
+        subject.pFrames->EndFrame({subject.rcClip});
     } else {
         dc.SetClipRects({subject.rcClip});
-        subject.bNext = subject.bChanges && !subject.bNext;
-        (subject.bNext ? subject.fieldNext : subject.field).Draw(dc, subject.strMessage);
+        subject.field.Draw(dc, subject.strMessage);
         dc.ResetClip();
-        if (subject.bChanges)
-            subject.shown.TakeChanges(dc.GetPicture(), dc.GetScale(), {subject.rcClip});
     }
     benchmark::ClobberMemory();
 }
@@ -120,13 +122,15 @@ bool MeasureScale(int nScale) {
                              : CIntRect{0, 0, scenes::kClientWidth, scenes::kClientHeight};
     }
     SSubject& step = subjects.back();
-    step.strName = "step + changes";
+    step.strName = "step, as a frame";
     step.bPlay = true;
     step.bChanges = true;
     step.rcClip = scenes::kPlay;
     scenes::SetUp(step.field, scenes::EScene::kPlayPulled);
     scenes::SetUp(step.fieldNext, scenes::EScene::kPlayPulled);
     step.fieldNext.Step();
+    step.pFrames =
+        std::make_unique<CPaintDevice>(scenes::kClientWidth, scenes::kClientHeight, nScale);
     // Warm up (fonts loaded, pages touched), then size each batch.
     for (SSubject& subject : subjects) {
         const double dOnce = std::max(TimeBatch(dc, subject, 20), 1e-7);

@@ -10,10 +10,10 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/paint/PaintDevice.h"
-#include "platform/window/ZoomSteps.h"
 #include "platform/gtk/WindowAccessible.h"
 #include "platform/gtk/WindowDisplay.h"
+#include "platform/paint/PaintDevice.h"
+#include "platform/window/ZoomSteps.h"
 
 // What the threads share: the region invalidated since the last delivery, and the wake-up
 // that tells the window thread to fetch it. The game's thread only takes the lock and
@@ -66,8 +66,8 @@ CWindowCanvas::CWindowCanvas(int nWidth, int nHeight, FPaint fnPaint)
     if (m_pQueue->m_nWake >= 0)
         m_nWakeSource = g_unix_fd_add_full(
             G_PRIORITY_HIGH_IDLE, m_pQueue->m_nWake, G_IO_IN,
-            [](gint, GIOCondition, gpointer pData) -> gboolean { return OnDeliver(pData); },
-            this, nullptr);
+            [](gint, GIOCondition, gpointer pData) -> gboolean { return OnDeliver(pData); }, this,
+            nullptr);
 }
 
 CWindowCanvas::~CWindowCanvas() {
@@ -308,7 +308,6 @@ void CWindowCanvas::Refresh(EFrom eFrom) {
         // screen, and an image shared with the X server would have to be waited for
         // before each frame's drawing.
         m_pDevice = std::make_unique<CPaintDevice>(m_nWidth, m_nHeight, nScale);
-        m_Shown.Forget();
         const cairo_rectangle_int_t all{0, 0, m_nWidth, m_nHeight};
         cairo_region_union_rectangle(m_pDirty, &all);
         m_bDirtyErase = true;
@@ -349,8 +348,10 @@ std::vector<CIntRect> CWindowCanvas::PaintPass() {
         cairo_region_get_rectangle(m_pDirty, i, &rc);
         rects.push_back(CIntRect{rc.x, rc.y, rc.x + rc.width, rc.y + rc.height});
     }
-    // An erase, asked for by any invalidation since the last pass, clears the whole
-    // update region to the window's background before the picture is drawn.
+    // The game draws its whole picture each time; only what differs from the last frame
+    // is drawn into the buffer and shown. An erase, asked for by any invalidation since
+    // the last pass, clears the whole update region to the window's background first.
+    m_pDevice->BeginFrame();
     if (m_bDirtyErase) {
         for (const CIntRect& rc : rects)
             m_pDevice->FillSolid(rc, m_crBackground);
@@ -358,11 +359,8 @@ std::vector<CIntRect> CWindowCanvas::PaintPass() {
     cairo_region_destroy(m_pDirty);
     m_pDirty = cairo_region_create();
     m_bDirtyErase = false;
-
-    m_pDevice->SetClipRects(rects);
     m_fnPaint(*m_pDevice);
-    m_pDevice->ResetClip();
-    return m_Shown.TakeChanges(m_pDevice->GetPicture(), m_pDevice->GetScale(), rects);
+    return m_pDevice->EndFrame(rects);
 }
 
 CIntRect CWindowCanvas::ShownRect(const CIntRect& rc) const {

@@ -1,6 +1,7 @@
-// The painted client area of a window: a back buffer painted once a frame, at the window's
-// scale times its zoom rounded up to a whole scale (scaled down in between), of which only
-// the pixels that changed since the last frame are presented (on X11 by a pane of its own).
+// The painted client area of a window: a back buffer brought up to date once a frame, at
+// the window's scale times its zoom rounded up to a whole scale (scaled down in between),
+// where only what the game drew differently from the last frame is drawn and presented
+// (on X11 by a pane of its own).
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,6 @@
 #include <vector>
 
 #include "platform/paint/Geometry.h"
-#include "platform/paint/ShownFrame.h"
 #include "platform/window/WindowTemplate.h"
 
 class CPaintDevice;
@@ -105,7 +105,6 @@ private:
     // The last frame the pane is painted whole in, after the window was moved or resized.
     int64_t m_nPaneWholeUntil = -1;
     std::unique_ptr<CPaintDevice> m_pDevice;
-    CShownFrame m_Shown;
     // At a zoom between whole scales: the picture shown, at the window's scale.
     _cairo_surface* m_pScaledDown = nullptr;
     _cairo_region* m_pDirty = nullptr;

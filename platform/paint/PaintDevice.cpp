@@ -20,23 +20,13 @@ constexpr double kDefaultTolerance = 0.1;
 constexpr double kArcTolerance = 0.5;
 constexpr const char* kStockFamily = "IPAGothic";
 
-PangoFontDescription* DescribeFont(const std::string& strFamily, int nEmHeight) {
-    PangoFontDescription* pDescription = pango_font_description_new();
-    pango_font_description_set_family(pDescription, strFamily.c_str());
-    pango_font_description_set_weight(pDescription, PANGO_WEIGHT_NORMAL);
-    pango_font_description_set_style(pDescription, PANGO_STYLE_NORMAL);
-    // An absolute size is the em height in user units, which are client pixels.
-    pango_font_description_set_absolute_size(
-        pDescription, static_cast<double>(std::max(nEmHeight, 0)) * PANGO_SCALE);
-    return pDescription;
-}
-
 } // namespace
 
 CPaintDevice::CPaintDevice(int nWidth, int nHeight, int nScale)
     : m_nWidth(std::max(nWidth, 0)), m_nHeight(std::max(nHeight, 0)), m_nScale(std::max(nScale, 1)),
       m_pSurface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, m_nWidth * m_nScale,
-                                            m_nHeight * m_nScale)) {
+                                            m_nHeight * m_nScale)),
+      m_rcClip{0, 0, m_nWidth, m_nHeight}, m_pStale(cairo_region_create()) {
     cairo_surface_set_device_scale(m_pSurface, m_nScale, m_nScale);
     m_pCairo = cairo_create(m_pSurface);
     cairo_set_antialias(m_pCairo, CAIRO_ANTIALIAS_NONE);
@@ -56,13 +46,16 @@ CPaintDevice::CPaintDevice(int nWidth, int nHeight, int nScale)
     pango_cairo_update_context(m_pCairo, m_pPango);
     m_pLayout = pango_layout_new(m_pPango);
     pango_layout_set_single_paragraph_mode(m_pLayout, TRUE);
+    m_pLayoutFont = pango_font_description_new();
+    pango_font_description_set_weight(m_pLayoutFont, PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_style(m_pLayoutFont, PANGO_STYLE_NORMAL);
 
-    m_StockFont.nEmHeight = kStockEmHeight;
-    m_StockFont.pDescription = DescribeFont(kStockFamily, kStockEmHeight);
+    m_StockFont = CPaintFont{kStockEmHeight, kStockFamily};
 }
 
 CPaintDevice::~CPaintDevice() {
-    pango_font_description_free(m_StockFont.pDescription);
+    cairo_region_destroy(m_pStale);
+    pango_font_description_free(m_pLayoutFont);
     cairo_font_options_destroy(m_pFontOptions);
     g_object_unref(m_pLayout);
     g_object_unref(m_pPango);
@@ -89,6 +82,8 @@ void CPaintDevice::SetFontOptions(const cairo_font_options_t* pDesktop) {
     pango_cairo_context_set_font_options(m_pPango, m_pFontOptions);
     if (m_pLayout != nullptr)
         pango_layout_context_changed(m_pLayout);
+    // Text drawn before looks otherwise now.
+    ForgetFrame();
 }
 
 cairo_surface_t* CPaintDevice::GetPicture() {
@@ -113,20 +108,79 @@ void CPaintDevice::ResetClip() {
 }
 
 void CPaintDevice::PushClip(const CIntRect& rc) {
-    cairo_save(m_pCairo);
-    ClipTo(rc);
-    ++m_nPushedClips;
+    m_PushedClips.push_back(m_rcClip);
+    m_rcClip = RectIntersection(m_rcClip, rc);
 }
 
 void CPaintDevice::PopClip() {
-    if (m_nPushedClips == 0)
+    if (m_PushedClips.empty())
         return;
-    cairo_restore(m_pCairo);
-    --m_nPushedClips;
+    m_rcClip = m_PushedClips.back();
+    m_PushedClips.pop_back();
+}
+
+void CPaintDevice::BeginFrame() {
+    m_Frame.clear();
+    m_bRecording = true;
+}
+
+std::vector<CIntRect> CPaintDevice::EndFrame(const std::vector<CIntRect>& rects) {
+    m_bRecording = false;
+    cairo_region_t* pAsked = cairo_region_create();
+    for (const CIntRect& rc : rects) {
+        const CIntRect rcOn = RectIntersection(rc, {0, 0, m_nWidth, m_nHeight});
+        const cairo_rectangle_int_t r{rcOn.left, rcOn.top, rcOn.Width(), rcOn.Height()};
+        cairo_region_union_rectangle(pAsked, &r);
+    }
+    // What may look otherwise: where the calls changed, and what earlier frames left
+    // undrawn; or everything, when the picture's calls are not known.
+    cairo_region_t* pChanged = cairo_region_create();
+    if (m_bFrameKnown) {
+        for (const CIntRect& rc : ChangedReach(m_LastFrame, m_Frame)) {
+            const cairo_rectangle_int_t r{rc.left, rc.top, rc.Width(), rc.Height()};
+            cairo_region_union_rectangle(pChanged, &r);
+        }
+        cairo_region_union(pChanged, m_pStale);
+    } else {
+        const cairo_rectangle_int_t all{0, 0, m_nWidth, m_nHeight};
+        cairo_region_union_rectangle(pChanged, &all);
+    }
+    cairo_region_t* pDrawn = cairo_region_copy(pChanged);
+    cairo_region_intersect(pDrawn, pAsked);
+    cairo_region_subtract(pChanged, pAsked);
+    std::swap(m_pStale, pChanged);
+    cairo_region_destroy(pChanged);
+    cairo_region_destroy(pAsked);
+
+    std::vector<CIntRect> drawn;
+    for (int i = 0; i < cairo_region_num_rectangles(pDrawn); ++i) {
+        cairo_rectangle_int_t r;
+        cairo_region_get_rectangle(pDrawn, i, &r);
+        drawn.push_back({r.x, r.y, r.x + r.width, r.y + r.height});
+    }
+    if (!drawn.empty()) {
+        SetClipRects(drawn);
+        for (const CDrawCall& call : m_Frame) {
+            const CIntRect rc = call.Reach();
+            const cairo_rectangle_int_t r{rc.left, rc.top, rc.Width(), rc.Height()};
+            if (cairo_region_contains_rectangle(pDrawn, &r) != CAIRO_REGION_OVERLAP_OUT)
+                Draw(call);
+        }
+        ResetClip();
+    }
+    cairo_region_destroy(pDrawn);
+    std::swap(m_LastFrame, m_Frame);
+    m_Frame.clear();
+    m_bFrameKnown = true;
+    return drawn;
 }
 
 void CPaintDevice::FillSolid(const CIntRect& rc, uint32_t crColour) {
-    FillRect(rc.left, rc.top, rc.right, rc.bottom, crColour);
+    CDrawCall call;
+    call.eKind = CDrawCall::EKind::kFill;
+    call.rc = rc;
+    call.crInk = crColour;
+    Submit(std::move(call));
 }
 
 CPaintPen* CPaintDevice::MakePen(int nWidth, uint32_t crColour) {
@@ -138,7 +192,7 @@ CPaintBrush* CPaintDevice::MakeBrush(uint32_t crColour) {
 }
 
 CPaintFont* CPaintDevice::MakeFont(const std::string& strFace, int nEmHeight) {
-    return new CPaintFont{nEmHeight, DescribeFont(MapFontFace(strFace), nEmHeight)};
+    return new CPaintFont{nEmHeight, MapFontFace(strFace)};
 }
 
 CPaintPen* CPaintDevice::UsePen(CPaintPen* pPen) {
@@ -170,10 +224,8 @@ void CPaintDevice::DiscardBrush(CPaintBrush* pBrush) {
 }
 
 void CPaintDevice::DiscardFont(CPaintFont* pFont) {
-    if (!pFont || pFont == &m_StockFont || pFont == m_pFont)
-        return;
-    pango_font_description_free(pFont->pDescription);
-    delete pFont;
+    if (pFont != &m_StockFont && pFont != m_pFont)
+        delete pFont;
 }
 
 CPaintDevice::EMix CPaintDevice::SetMix(EMix eMix) {
@@ -193,17 +245,147 @@ uint32_t CPaintDevice::SetBackingColour(uint32_t crColour) {
 }
 
 void CPaintDevice::PaintBox(const CIntRect& rc) {
+    CDrawCall call;
+    call.eKind = CDrawCall::EKind::kBox;
+    call.rc = rc;
+    call.nPen = m_pPen->nWidth;
+    call.crInk = MixColour(m_pPen->crColour);
+    call.crBrush = MixColour(m_pBrush->crColour);
+    Submit(std::move(call));
+}
+
+void CPaintDevice::PaintDottedFrame(const CIntRect& rc, uint32_t crColour) {
+    CDrawCall call;
+    call.eKind = CDrawCall::EKind::kDots;
+    call.rc = rc;
+    call.crInk = crColour;
+    Submit(std::move(call));
+}
+
+void CPaintDevice::MovePenTo(int x, int y) {
+    m_ptPen = CIntPoint{x, y};
+}
+
+void CPaintDevice::StrokeTo(int x, int y) {
+    const CIntPoint ptTo{x, y};
+    // A line that goes nowhere paints nothing, whatever the pen.
+    if (ptTo != m_ptPen) {
+        CDrawCall call;
+        call.eKind = CDrawCall::EKind::kLine;
+        call.pt1 = m_ptPen;
+        call.pt2 = ptTo;
+        call.nPen = m_pPen->nWidth;
+        call.crInk = MixColour(m_pPen->crColour);
+        Submit(std::move(call));
+    }
+    m_ptPen = ptTo;
+}
+
+void CPaintDevice::StrokeArc(const CIntRect& rcBox, CIntPoint ptStart, CIntPoint ptEnd) {
+    if (rcBox.right - int64_t{rcBox.left} <= 1 || rcBox.bottom - int64_t{rcBox.top} <= 1)
+        return;
+    CDrawCall call;
+    call.eKind = CDrawCall::EKind::kArc;
+    call.rc = rcBox;
+    call.pt1 = ptStart;
+    call.pt2 = ptEnd;
+    call.nPen = std::max(m_pPen->nWidth, 1);
+    call.crInk = MixColour(m_pPen->crColour);
+    Submit(std::move(call));
+}
+
+void CPaintDevice::PaintCentredLine(const CIntRect& rc, const std::string& strText) {
+    if (strText.empty())
+        return;
+    CDrawCall call;
+    call.eKind = CDrawCall::EKind::kText;
+    call.rc = rc;
+    call.strText = strText;
+    call.strFamily = m_pFont->strFamily;
+    call.nEmHeight = m_pFont->nEmHeight;
+    call.crInk = m_crTextInk;
+    call.bBacked = m_eBacking == EBacking::kFilled;
+    call.crBrush = call.bBacked ? m_crBacking : 0;
+    Submit(std::move(call));
+}
+
+bool CPaintDevice::HasEveryGlyph(const std::string& strText) {
+    LayOut(m_pFont->strFamily, m_pFont->nEmHeight, strText);
+    return pango_layout_get_unknown_glyphs_count(m_pLayout) == 0;
+}
+
+void CPaintDevice::PaintBitmap(const CIntRect& rcDest, int nWidth, int nHeight,
+                               const uint32_t* pPixels) {
+    if (!pPixels || nWidth <= 0 || nHeight <= 0)
+        return;
+    CDrawCall call;
+    call.eKind = CDrawCall::EKind::kBitmap;
+    call.rc = rcDest;
+    call.nBitmapWidth = nWidth;
+    call.nBitmapHeight = nHeight;
+    call.Pixels.assign(pPixels, pPixels + static_cast<size_t>(nWidth) * nHeight);
+    Submit(std::move(call));
+}
+
+void CPaintDevice::Submit(CDrawCall&& call) {
+    call.rcClip = m_rcClip;
+    // A call that can change no pixel is neither drawn nor kept.
+    if (RectIsEmpty(call.Reach()))
+        return;
+    if (m_bRecording) {
+        m_Frame.push_back(std::move(call));
+        return;
+    }
+    Draw(call);
+    // The picture no longer shows the last frame's calls alone.
+    m_bFrameKnown = false;
+}
+
+void CPaintDevice::Draw(const CDrawCall& call) {
+    const bool bClipped = call.rcClip != CIntRect{0, 0, m_nWidth, m_nHeight};
+    if (bClipped) {
+        cairo_save(m_pCairo);
+        ClipTo(call.rcClip);
+    }
+    switch (call.eKind) {
+    case CDrawCall::EKind::kFill:
+        FillRect(call.rc.left, call.rc.top, call.rc.right, call.rc.bottom, call.crInk);
+        break;
+    case CDrawCall::EKind::kBox:
+        DrawBox(call);
+        break;
+    case CDrawCall::EKind::kDots:
+        DrawDots(call);
+        break;
+    case CDrawCall::EKind::kLine:
+        if (call.nPen <= 1)
+            StrokeThinLine(call.pt1, call.pt2, call.crInk);
+        else
+            StrokeWideLine(call.pt1, call.pt2, call.nPen, call.crInk);
+        break;
+    case CDrawCall::EKind::kArc:
+        DrawArc(call);
+        break;
+    case CDrawCall::EKind::kText:
+        DrawText(call);
+        break;
+    case CDrawCall::EKind::kBitmap:
+        DrawBitmap(call);
+        break;
+    }
+    if (bClipped)
+        cairo_restore(m_pCairo);
+}
+
+void CPaintDevice::DrawBox(const CDrawCall& call) {
+    const CIntRect& rc = call.rc;
     const int64_t nWidth = int64_t{rc.right} - rc.left;
     const int64_t nHeight = int64_t{rc.bottom} - rc.top;
-    if (nWidth <= 0 || nHeight <= 0)
-        return;
     // The outline is a band of the pen's width just inside the edges.
-    const int64_t nPen = std::clamp<int64_t>(m_pPen->nWidth, 1, std::min(nWidth, nHeight));
-    const uint32_t crPen = MixColour(m_pPen->crColour);
-    const uint32_t crBrush = MixColour(m_pBrush->crColour);
+    const int64_t nPen = std::clamp<int64_t>(call.nPen, 1, std::min(nWidth, nHeight));
     // A box of one colour, like every band and background of the game, is one fill.
-    if (nWidth <= 2 * nPen || nHeight <= 2 * nPen || crPen == crBrush) {
-        FillRect(rc.left, rc.top, rc.right, rc.bottom, crPen);
+    if (nWidth <= 2 * nPen || nHeight <= 2 * nPen || call.crInk == call.crBrush) {
+        FillRect(rc.left, rc.top, rc.right, rc.bottom, call.crInk);
         return;
     }
     // The ring as four strips that do not overlap, then the inside.
@@ -212,14 +394,13 @@ void CPaintDevice::PaintBox(const CIntRect& rc) {
     AddRect(rc.left, rc.bottom - nPen, rc.right, rc.bottom);
     AddRect(rc.left, rc.top + nPen, rc.left + nPen, rc.bottom - nPen);
     AddRect(rc.right - nPen, rc.top + nPen, rc.right, rc.bottom - nPen);
-    SetSourceColour(crPen);
+    SetSourceColour(call.crInk);
     cairo_fill(m_pCairo);
-    FillRect(rc.left + nPen, rc.top + nPen, rc.right - nPen, rc.bottom - nPen, crBrush);
+    FillRect(rc.left + nPen, rc.top + nPen, rc.right - nPen, rc.bottom - nPen, call.crBrush);
 }
 
-void CPaintDevice::PaintDottedFrame(const CIntRect& rc, uint32_t crColour) {
-    if (int64_t{rc.right} - rc.left < 1 || int64_t{rc.bottom} - rc.top < 1)
-        return;
+void CPaintDevice::DrawDots(const CDrawCall& call) {
+    const CIntRect& rc = call.rc;
     // The dots keep one rhythm all the way round: a pixel is set where x + y has the
     // corner's parity. Only the part on the surface is walked.
     const int64_t nParity = (int64_t{rc.left} + rc.top) & 1;
@@ -239,44 +420,20 @@ void CPaintDevice::PaintDottedFrame(const CIntRect& rc, uint32_t crColour) {
         dot(rc.left, y);
         dot(nLast, y);
     }
-    SetSourceColour(crColour);
+    SetSourceColour(call.crInk);
     cairo_fill(m_pCairo);
 }
 
-void CPaintDevice::MovePenTo(int x, int y) {
-    m_ptPen = CIntPoint{x, y};
-}
-
-void CPaintDevice::StrokeTo(int x, int y) {
-    const CIntPoint ptTo{x, y};
-    // A line that goes nowhere paints nothing, whatever the pen.
-    if (ptTo != m_ptPen) {
-        if (m_pPen->nWidth <= 1)
-            StrokeThinLine(m_ptPen, ptTo);
-        else
-            StrokeWideLine(m_ptPen, ptTo, m_pPen->nWidth);
-    }
-    m_ptPen = ptTo;
-}
-
-void CPaintDevice::StrokeArc(const CIntRect& rcBox, CIntPoint ptStart, CIntPoint ptEnd) {
-    if (rcBox.right - int64_t{rcBox.left} <= 1 || rcBox.bottom - int64_t{rcBox.top} <= 1)
-        return;
-    const int nPen = std::max(m_pPen->nWidth, 1);
-    // The stroke reaches at most half the pen's width beyond the ellipse.
-    const CIntRect rcReach{
-        ClampToInt32(int64_t{rcBox.left} - nPen), ClampToInt32(int64_t{rcBox.top} - nPen),
-        ClampToInt32(int64_t{rcBox.right} + nPen), ClampToInt32(int64_t{rcBox.bottom} + nPen)};
-    if (IsClippedAway(rcReach))
-        return;
+void CPaintDevice::DrawArc(const CDrawCall& call) {
+    const CIntRect& rcBox = call.rc;
     // The path runs through pixel centres, so the ellipse spans columns left .. right - 1
     // like every other figure; the rays are taken from the box's own centre.
     const double cx = (static_cast<double>(rcBox.left) + rcBox.right) / 2.0;
     const double cy = (static_cast<double>(rcBox.top) + rcBox.bottom) / 2.0;
     const double rx = (static_cast<double>(rcBox.right) - rcBox.left - 1.0) / 2.0;
     const double ry = (static_cast<double>(rcBox.bottom) - rcBox.top - 1.0) / 2.0;
-    const double dStart = std::atan2((ptStart.y - cy) / ry, (ptStart.x - cx) / rx);
-    const double dEnd = std::atan2((ptEnd.y - cy) / ry, (ptEnd.x - cx) / rx);
+    const double dStart = std::atan2((call.pt1.y - cy) / ry, (call.pt1.x - cx) / rx);
+    const double dEnd = std::atan2((call.pt2.y - cy) / ry, (call.pt2.x - cx) / rx);
     cairo_new_path(m_pCairo);
     cairo_save(m_pCairo);
     cairo_translate(m_pCairo, cx, cy);
@@ -284,18 +441,45 @@ void CPaintDevice::StrokeArc(const CIntRect& rcBox, CIntPoint ptStart, CIntPoint
     // y grows downwards, so decreasing angles run counter-clockwise on the screen.
     cairo_arc_negative(m_pCairo, 0.0, 0.0, 1.0, dStart, dEnd);
     cairo_restore(m_pCairo);
-    cairo_set_line_width(m_pCairo, nPen);
+    cairo_set_line_width(m_pCairo, call.nPen);
     cairo_set_line_cap(m_pCairo, CAIRO_LINE_CAP_ROUND);
     cairo_set_tolerance(m_pCairo, kArcTolerance);
-    SetSourceColour(MixColour(m_pPen->crColour));
+    SetSourceColour(call.crInk);
     cairo_stroke(m_pCairo);
     cairo_set_tolerance(m_pCairo, kDefaultTolerance);
 }
 
-void CPaintDevice::PaintBitmap(const CIntRect& rcDest, int nWidth, int nHeight,
-                               const uint32_t* pPixels) {
-    if (!pPixels || nWidth <= 0 || nHeight <= 0 || RectIsEmpty(rcDest))
+void CPaintDevice::DrawText(const CDrawCall& call) {
+    const CIntRect& rc = call.rc;
+    if (IsClippedAway(rc))
         return;
+    LayOut(call.strFamily, call.nEmHeight, call.strText);
+    PangoRectangle logical;
+    pango_layout_get_pixel_extents(m_pLayout, nullptr, &logical);
+    const int64_t x = rc.left + (int64_t{rc.right} - rc.left - logical.width) / 2;
+    const int64_t y = rc.top + (int64_t{rc.bottom} - rc.top - logical.height) / 2;
+    cairo_save(m_pCairo);
+    ClipTo(rc);
+    if (call.bBacked)
+        FillRect(x, y, x + logical.width, y + logical.height, call.crBrush);
+    SetSourceColour(call.crInk);
+    cairo_move_to(m_pCairo, static_cast<double>(x - logical.x), static_cast<double>(y - logical.y));
+    pango_cairo_show_layout(m_pCairo, m_pLayout);
+    cairo_restore(m_pCairo);
+}
+
+void CPaintDevice::LayOut(const std::string& strFamily, int nEmHeight, const std::string& strText) {
+    pango_font_description_set_family(m_pLayoutFont, strFamily.c_str());
+    // An absolute size is the em height in user units, which are client pixels.
+    pango_font_description_set_absolute_size(
+        m_pLayoutFont, static_cast<double>(std::max(nEmHeight, 0)) * PANGO_SCALE);
+    pango_layout_set_font_description(m_pLayout, m_pLayoutFont);
+    pango_layout_set_text(m_pLayout, strText.c_str(), static_cast<int>(strText.size()));
+}
+
+void CPaintDevice::DrawBitmap(const CDrawCall& call) {
+    const int nWidth = call.nBitmapWidth;
+    const int nHeight = call.nBitmapHeight;
     cairo_surface_t* pImage = cairo_image_surface_create(CAIRO_FORMAT_RGB24, nWidth, nHeight);
     if (cairo_surface_status(pImage) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(pImage);
@@ -306,13 +490,12 @@ void CPaintDevice::PaintBitmap(const CIntRect& rcDest, int nWidth, int nHeight,
     const int nStride = cairo_image_surface_get_stride(pImage);
     for (int y = 0; y < nHeight; ++y) {
         auto* pRow = reinterpret_cast<uint32_t*>(pData + static_cast<size_t>(y) * nStride);
-        for (int x = 0; x < nWidth; ++x) {
-            const uint32_t cr = pPixels[static_cast<size_t>(y) * nWidth + x];
-            pRow[x] = SwapRedAndBlue(cr);
-        }
+        for (int x = 0; x < nWidth; ++x)
+            pRow[x] = SwapRedAndBlue(call.Pixels[static_cast<size_t>(y) * nWidth + x]);
     }
     cairo_surface_mark_dirty(pImage);
 
+    const CIntRect& rcDest = call.rc;
     cairo_save(m_pCairo);
     ClipTo(rcDest);
     cairo_translate(m_pCairo, rcDest.left, rcDest.top);
@@ -366,7 +549,7 @@ void CPaintDevice::ClipTo(const CIntRect& rc) {
     cairo_clip(m_pCairo);
 }
 
-void CPaintDevice::StrokeThinLine(CIntPoint ptFrom, CIntPoint ptTo) {
+void CPaintDevice::StrokeThinLine(CIntPoint ptFrom, CIntPoint ptTo, uint32_t crColour) {
     // Pixels next to each other in a row make one rectangle.
     cairo_new_path(m_pCairo);
     int nRunRow = -1;
@@ -387,11 +570,12 @@ void CPaintDevice::StrokeThinLine(CIntPoint ptFrom, CIntPoint ptTo) {
         nRunLast = nLast;
     });
     addRun();
-    SetSourceColour(MixColour(m_pPen->crColour));
+    SetSourceColour(crColour);
     cairo_fill(m_pCairo);
 }
 
-void CPaintDevice::StrokeWideLine(CIntPoint ptFrom, CIntPoint ptTo, int nPenWidth) {
+void CPaintDevice::StrokeWideLine(CIntPoint ptFrom, CIntPoint ptTo, int nPenWidth,
+                                  uint32_t crColour) {
     // The runs are in device pixels.
     const double dPixel = 1.0 / m_nScale;
     cairo_new_path(m_pCairo);
@@ -400,30 +584,6 @@ void CPaintDevice::StrokeWideLine(CIntPoint ptFrom, CIntPoint ptTo, int nPenWidt
                         cairo_rectangle(m_pCairo, nFirst * dPixel, nRow * dPixel,
                                         (nLast - nFirst + 1) * dPixel, dPixel);
                     });
-    SetSourceColour(MixColour(m_pPen->crColour));
+    SetSourceColour(crColour);
     cairo_fill(m_pCairo);
-}
-
-void CPaintDevice::PaintCentredLine(const CIntRect& rc, const std::string& strText) {
-    if (strText.empty() || RectIsEmpty(rc) || IsClippedAway(rc))
-        return;
-    pango_layout_set_font_description(m_pLayout, m_pFont->pDescription);
-    pango_layout_set_text(m_pLayout, strText.c_str(), static_cast<int>(strText.size()));
-    PangoRectangle logical;
-    pango_layout_get_pixel_extents(m_pLayout, nullptr, &logical);
-    const int64_t x = rc.left + (int64_t{rc.right} - rc.left - logical.width) / 2;
-    const int64_t y = rc.top + (int64_t{rc.bottom} - rc.top - logical.height) / 2;
-    PushClip(rc);
-    if (m_eBacking == EBacking::kFilled)
-        FillRect(x, y, x + logical.width, y + logical.height, m_crBacking);
-    SetSourceColour(m_crTextInk);
-    cairo_move_to(m_pCairo, static_cast<double>(x - logical.x), static_cast<double>(y - logical.y));
-    pango_cairo_show_layout(m_pCairo, m_pLayout);
-    PopClip();
-}
-
-bool CPaintDevice::HasEveryGlyph(const std::string& strText) {
-    pango_layout_set_font_description(m_pLayout, m_pFont->pDescription);
-    pango_layout_set_text(m_pLayout, strText.c_str(), static_cast<int>(strText.size()));
-    return pango_layout_get_unknown_glyphs_count(m_pLayout) == 0;
 }

@@ -1,6 +1,7 @@
 // A client-sized drawing target over a Cairo image surface, with the selection model the
 // game's drawing code is written against: pens, brushes and fonts made, selected and
 // discarded. Shapes land on whole client pixels at any integer scale; text is antialiased.
+// A frame's calls can be kept and drawn only where they differ from the last frame's.
 #pragma once
 
 #include <cairo.h>
@@ -9,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/paint/DrawCall.h"
 #include "platform/paint/Geometry.h"
 #include "platform/paint/PaintObjects.h"
 
+typedef struct _PangoFontDescription PangoFontDescription;
 typedef struct _PangoFontMap PangoFontMap;
 typedef struct _PangoContext PangoContext;
 typedef struct _PangoLayout PangoLayout;
@@ -48,6 +51,15 @@ public:
     // Everything drawn afterwards is cut to the union of the rectangles.
     void SetClipRects(const std::vector<CIntRect>& rects);
     void ResetClip();
+
+    // The drawing calls up to EndFrame are kept rather than drawn. EndFrame draws them
+    // within rects, only where they may paint other pixels than the last frame's calls
+    // did, and gives those rectangles; all of rects at the first frame, after ForgetFrame
+    // and after a change of the font options. Where the calls changed outside rects is
+    // drawn by the first later frame whose rects take it in.
+    void BeginFrame();
+    std::vector<CIntRect> EndFrame(const std::vector<CIntRect>& rects);
+    void ForgetFrame() { m_bFrameKnown = false; }
     // Narrows the clip to rc until the matching PopClip; pairs nest.
     void PushClip(const CIntRect& rc);
     void PopClip();
@@ -104,6 +116,16 @@ public:
     void PaintBitmap(const CIntRect& rcDest, int nWidth, int nHeight, const uint32_t* pPixels);
 
 private:
+    // Draws the call now, or keeps it for the frame.
+    void Submit(CDrawCall&& call);
+    void Draw(const CDrawCall& call);
+    void DrawBox(const CDrawCall& call);
+    void DrawDots(const CDrawCall& call);
+    void DrawArc(const CDrawCall& call);
+    void DrawText(const CDrawCall& call);
+    void DrawBitmap(const CDrawCall& call);
+    // Lays strText out in the face at the em height.
+    void LayOut(const std::string& strFamily, int nEmHeight, const std::string& strText);
     void SetSourceColour(uint32_t crColour);
     uint32_t MixColour(uint32_t crColour) const;
     // Adds rc, cut to a margin around the surface, to the path: Cairo's fixed-point
@@ -114,8 +136,8 @@ private:
     void ClipTo(const CIntRect& rc);
     // Whether nothing of rc lies inside the clip.
     bool IsClippedAway(const CIntRect& rc);
-    void StrokeThinLine(CIntPoint ptFrom, CIntPoint ptTo);
-    void StrokeWideLine(CIntPoint ptFrom, CIntPoint ptTo, int nWidth);
+    void StrokeThinLine(CIntPoint ptFrom, CIntPoint ptTo, uint32_t crColour);
+    void StrokeWideLine(CIntPoint ptFrom, CIntPoint ptTo, int nWidth, uint32_t crColour);
 
     int m_nWidth;
     int m_nHeight;
@@ -126,7 +148,17 @@ private:
     PangoContext* m_pPango = nullptr;
     cairo_font_options_t* m_pFontOptions = nullptr; // what the text is drawn with now
     PangoLayout* m_pLayout = nullptr;
-    int m_nPushedClips = 0;
+    PangoFontDescription* m_pLayoutFont = nullptr;
+    CIntRect m_rcClip;                   // the pushed clips' overlap, within the surface
+    std::vector<CIntRect> m_PushedClips; // the clip before each push
+
+    bool m_bRecording = false;
+    std::vector<CDrawCall> m_Frame;
+    std::vector<CDrawCall> m_LastFrame;
+    bool m_bFrameKnown = false; // whether the picture shows the last frame's calls
+    // Where the picture may not show the last frame's calls: changes outside what a frame
+    // was asked to draw.
+    cairo_region_t* m_pStale = nullptr;
 
     CPaintPen m_StockPen{1, 0x000000};
     CPaintBrush m_StockBrush{0xFFFFFF};

@@ -4,8 +4,7 @@
 #pragma once
 
 #include <cstdint>
-
-typedef struct _PangoFontDescription PangoFontDescription;
+#include <string>
 
 // Lines and outlines. Width in client pixels; colours are 0x00BBGGRR.
 struct CPaintPen {
@@ -18,8 +17,8 @@ struct CPaintBrush {
     uint32_t crColour = 0;
 };
 
-// A face at an em height in client pixels; the description is what Pango lays out with.
+// An installed face at an em height in client pixels.
 struct CPaintFont {
     int32_t nEmHeight = 0;
-    PangoFontDescription* pDescription = nullptr;
+    std::string strFamily;
 };

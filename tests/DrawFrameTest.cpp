@@ -1,4 +1,5 @@
-// What the window presents of a frame: only what changed since the last one, and all of it.
+// What the window draws and presents of a frame: only where the game's drawing differs from
+// the last frame's, and all of that.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,7 +8,6 @@
 
 #include "PaintProbe.h"
 #include "field/PlayField.h"
-#include "platform/paint/ShownFrame.h"
 #include "tools/Scenes.h"
 
 namespace {
@@ -57,28 +57,34 @@ private:
     std::vector<uint32_t> m_Pixels;
 };
 
-// Through a game's frames, as the window paints them (the whole client for the title,
-// the play area alone during a game), a screen that takes only the changes shows every
-// frame whole; a game step changes a few rectangles, not the play area.
-TEST(ShownFrameTest, AScreenGivenOnlyTheChangesShowsEveryFrame) {
+// Through a game's frames, as the window asks for them (the whole client erased for the
+// title, the play area alone during a game), the buffer and a screen that takes only the
+// changes both show what drawing every frame whole shows; a game step changes a few
+// rectangles, not the play area.
+TEST(DrawFrameTest, AScreenGivenOnlyTheChangesShowsEveryFrame) {
     for (int nScale : {1, 2}) {
         SCOPED_TRACE(testing::Message() << "scale " << nScale);
         CPaintDevice dc(kClient.right, kClient.bottom, nScale);
-        CShownFrame shown;
+        CPaintDevice whole(kClient.right, kClient.bottom, nScale);
         CScreen screen(kClient.right, kClient.bottom, nScale);
         const auto frame = [&](CPlayField& field, const std::string& strMessage, bool bTitle) {
             const CIntRect rcAsked = bTitle ? kClient : scenes::kPlay;
+            dc.BeginFrame();
             if (bTitle)
                 dc.FillSolid(kClient, scenes::kDialogBackground);
-            dc.SetClipRects({rcAsked});
             field.Draw(dc, strMessage);
-            dc.ResetClip();
-            const std::vector<CIntRect> changes =
-                shown.TakeChanges(dc.GetPicture(), nScale, {rcAsked});
+            const std::vector<CIntRect> changes = dc.EndFrame({rcAsked});
             for (const CIntRect& rc : changes)
                 EXPECT_EQ(RectIntersection(rc, rcAsked), rc) << "outside what was asked";
             const int nPresented = screen.Present(dc, changes);
-            EXPECT_EQ(screen.Differing(dc), 0);
+
+            if (bTitle)
+                whole.FillSolid(kClient, scenes::kDialogBackground);
+            whole.SetClipRects({rcAsked});
+            field.Draw(whole, strMessage);
+            whole.ResetClip();
+            EXPECT_EQ(probe::DifferingPixels(dc, whole), 0);
+            EXPECT_EQ(screen.Differing(whole), 0);
             return nPresented;
         };
         CPlayField title;
@@ -99,29 +105,45 @@ TEST(ShownFrameTest, AScreenGivenOnlyTheChangesShowsEveryFrame) {
         }
         frame(title, {}, true);
         // Forgotten (the window painted afresh), everything asked for is news again.
-        shown.Forget();
+        dc.ForgetFrame();
         EXPECT_EQ(frame(title, {}, true), kClient.right * kClient.bottom);
     }
 }
 
-// One changed pixel comes back as a small rectangle round it, at either scale; a picture
-// of another size is all news.
-TEST(ShownFrameTest, OneChangedPixelIsOneSmallRectangle) {
+// One dot on a black picture: moved, it comes back as its old and its new place, at either
+// scale; drawn alike, as nothing. Moved outside what a frame asks for, the new place is
+// drawn by the first frame that takes it in. A new device draws all it is asked for.
+TEST(DrawFrameTest, OnlyTheChangedCallsAreDrawn) {
+    const CIntRect rcAll{0, 0, 100, 60};
     for (int nScale : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << "scale " << nScale);
         CPaintDevice dc(100, 60, nScale);
-        dc.FillSolid({0, 0, 100, 60}, 0x000000);
-        CShownFrame shown;
-        shown.TakeChanges(dc.GetPicture(), nScale, {{0, 0, 100, 60}});
-        dc.FillSolid({41, 17, 42, 18}, 0xFFFFFF);
-        const std::vector<CIntRect> changes =
-            shown.TakeChanges(dc.GetPicture(), nScale, {{0, 0, 100, 60}});
-        ASSERT_EQ(changes.size(), 1u) << "scale " << nScale;
-        EXPECT_EQ(changes[0], (CIntRect{41, 17, 42, 18})) << "scale " << nScale;
-        EXPECT_TRUE(shown.TakeChanges(dc.GetPicture(), nScale, {{0, 0, 100, 60}}).empty());
+        const auto frame = [&](const CIntRect& rcDot, const CIntRect& rcAsked) {
+            dc.BeginFrame();
+            dc.FillSolid(rcAll, 0x000000);
+            dc.FillSolid(rcDot, 0xFFFFFF);
+            return dc.EndFrame({rcAsked});
+        };
+        EXPECT_EQ(frame({41, 17, 42, 18}, rcAll), (std::vector<CIntRect>{rcAll}));
+        EXPECT_TRUE(frame({41, 17, 42, 18}, rcAll).empty());
+        EXPECT_EQ(frame({60, 30, 61, 31}, rcAll),
+                  (std::vector<CIntRect>{{41, 17, 42, 18}, {60, 30, 61, 31}}));
+        EXPECT_EQ(probe::Pixel(dc, 41, 17), 0x000000u);
+        EXPECT_EQ(probe::Pixel(dc, 60, 30), 0xFFFFFFu);
+
+        // The dot moves while only the left half is asked for.
+        EXPECT_TRUE(frame({80, 10, 81, 11}, {0, 0, 50, 60}).empty());
+        EXPECT_EQ(probe::Pixel(dc, 80, 10), 0x000000u);
+        EXPECT_EQ(frame({80, 10, 81, 11}, {0, 0, 100, 20}),
+                  (std::vector<CIntRect>{{80, 10, 81, 11}}));
+        EXPECT_EQ(probe::Pixel(dc, 80, 10), 0xFFFFFFu);
+        EXPECT_EQ(probe::Pixel(dc, 60, 30), 0xFFFFFFu) << "not asked for yet";
+        EXPECT_EQ(frame({80, 10, 81, 11}, rcAll), (std::vector<CIntRect>{{60, 30, 61, 31}}));
+        EXPECT_EQ(probe::Pixel(dc, 60, 30), 0x000000u);
 
         CPaintDevice other(90, 60, nScale);
-        EXPECT_EQ(shown.TakeChanges(other.GetPicture(), nScale, {{0, 0, 100, 60}}),
-                  (std::vector<CIntRect>{{0, 0, 90, 60}}));
+        other.BeginFrame();
+        EXPECT_EQ(other.EndFrame({rcAll}), (std::vector<CIntRect>{{0, 0, 90, 60}}));
     }
 }
 
