@@ -20,8 +20,9 @@
 // writes to the wake-up: it never calls into the main loop, whose own locks are out of
 // sight of the thread checker. The wake-up's source goes with the canvas, on the window
 // thread, so a delivery always finds its canvas. Once a delivery has asked for a frame,
-// the wake-up stays quiet until that frame, which takes whatever came since: the game
-// invalidates every step, more often than the screen shows a frame.
+// the wake-up stays quiet until a frame finds nothing new: each frame takes whatever came
+// since the last, as the game invalidates every step, more often than the screen shows
+// a frame.
 struct CWindowCanvas::CQueue {
     std::mutex m_cs;
     cairo_region_t* m_pPending = cairo_region_create();
@@ -170,6 +171,11 @@ void CWindowCanvas::ForgetWidget() {
     if (m_pWidget != nullptr && m_nFrameCallback != 0)
         gtk_widget_remove_tick_callback(m_pWidget, m_nFrameCallback);
     m_nFrameCallback = 0;
+    {
+        // No frame is coming: the next invalidation wakes the window thread.
+        std::lock_guard<std::mutex> hold(m_pQueue->m_cs);
+        m_pQueue->m_bQueued = false;
+    }
     if (m_pPane != nullptr) {
         if (GdkWindow* pWindow = gtk_widget_get_window(m_pPane)) {
             gdk_window_set_invalidate_handler(pWindow, nullptr);
@@ -254,17 +260,22 @@ void CWindowCanvas::TakeRegion(const cairo_region_t* pRegion, bool bErase) {
     m_bDirtyErase = m_bDirtyErase || bErase;
 }
 
-void CWindowCanvas::TakeLatest() {
+bool CWindowCanvas::TakeLatest() {
     cairo_region_t* pRegion = nullptr;
     bool bErase = false;
+    bool bNews = false;
     {
         std::lock_guard<std::mutex> hold(m_pQueue->m_cs);
-        // A wake-up still unread finds nothing to take and lets the next one through.
-        m_pQueue->m_bQueued = false;
         pRegion = m_pQueue->TakePending(bErase);
+        // While frames keep finding something to paint, the next frame takes what comes
+        // and the wake-up stays quiet; a frame with nothing lets the next one through. A
+        // wake-up still unread finds nothing to take.
+        bNews = !cairo_region_is_empty(pRegion) || !cairo_region_is_empty(m_pDirty);
+        m_pQueue->m_bQueued = bNews;
     }
     TakeRegion(pRegion, bErase);
     cairo_region_destroy(pRegion);
+    return bNews;
 }
 
 bool CWindowCanvas::AskForFrame() {
@@ -283,10 +294,14 @@ bool CWindowCanvas::AskForFrame() {
 
 int CWindowCanvas::OnFrame(GtkWidget*, GdkFrameClock*, void* pData) {
     auto* pCanvas = static_cast<CWindowCanvas*>(pData);
-    pCanvas->m_nFrameCallback = 0;
-    pCanvas->TakeLatest();
+    // During a game every frame has news: the clock keeps ticking, and the game's steps
+    // wake nobody.
+    if (!pCanvas->TakeLatest()) {
+        pCanvas->m_nFrameCallback = 0;
+        return G_SOURCE_REMOVE;
+    }
     pCanvas->Refresh(EFrom::kFrame);
-    return G_SOURCE_REMOVE;
+    return G_SOURCE_CONTINUE;
 }
 
 int CWindowCanvas::PaintScale() const {

@@ -65,9 +65,9 @@ private:
     static void OnPaneInvalidate(_GdkWindow* pWindow, _cairo_region* pRegion);
     // Adds the region to what the next paint pass paints.
     void TakeRegion(const _cairo_region* pRegion, bool bErase);
-    // Takes what was invalidated since the last delivery, and lets the next invalidation
-    // wake the window thread again.
-    void TakeLatest();
+    // Takes what was invalidated since the last delivery; whether there is anything to
+    // paint. When there is not, the next invalidation wakes the window thread again.
+    bool TakeLatest();
     // Whether a frame was asked for, which will paint what is invalidated.
     bool AskForFrame();
     // The whole scale the picture is painted at: at or above the window's times the zoom.
