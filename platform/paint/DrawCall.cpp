@@ -34,3 +34,22 @@ std::vector<CIntRect> ChangedReach(const std::vector<CDrawCall>& last,
     }
     return rects;
 }
+
+void MergeOverlapping(std::vector<CIntRect>& rects) {
+    std::erase_if(rects, RectIsEmpty);
+    // A grown rectangle may meet one it missed before: round again until none meet.
+    for (bool bMerged = true; bMerged;) {
+        bMerged = false;
+        for (size_t i = 0; i < rects.size(); ++i) {
+            for (size_t j = rects.size() - 1; j > i; --j) {
+                if (!RectsIntersect(rects[i], rects[j]))
+                    continue;
+                const CIntRect& b = rects[j];
+                rects[i] = {std::min(rects[i].left, b.left), std::min(rects[i].top, b.top),
+                            std::max(rects[i].right, b.right), std::max(rects[i].bottom, b.bottom)};
+                rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+                bMerged = true;
+            }
+        }
+    }
+}

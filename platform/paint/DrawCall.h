@@ -40,3 +40,7 @@ struct CDrawCall {
 // begin and end with alike.
 std::vector<CIntRect> ChangedReach(const std::vector<CDrawCall>& last,
                                    const std::vector<CDrawCall>& now);
+
+// Joins rectangles that overlap into the rectangle around both, until none overlap, and
+// drops empty ones.
+void MergeOverlapping(std::vector<CIntRect>& rects);

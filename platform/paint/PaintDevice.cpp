@@ -26,7 +26,7 @@ CPaintDevice::CPaintDevice(int nWidth, int nHeight, int nScale)
     : m_nWidth(std::max(nWidth, 0)), m_nHeight(std::max(nHeight, 0)), m_nScale(std::max(nScale, 1)),
       m_pSurface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, m_nWidth * m_nScale,
                                             m_nHeight * m_nScale)),
-      m_rcClip{0, 0, m_nWidth, m_nHeight}, m_pStale(cairo_region_create()) {
+      m_rcClip{0, 0, m_nWidth, m_nHeight} {
     cairo_surface_set_device_scale(m_pSurface, m_nScale, m_nScale);
     m_pCairo = cairo_create(m_pSurface);
     cairo_set_antialias(m_pCairo, CAIRO_ANTIALIAS_NONE);
@@ -54,7 +54,6 @@ CPaintDevice::CPaintDevice(int nWidth, int nHeight, int nScale)
 }
 
 CPaintDevice::~CPaintDevice() {
-    cairo_region_destroy(m_pStale);
     pango_font_description_free(m_pLayoutFont);
     cairo_font_options_destroy(m_pFontOptions);
     g_object_unref(m_pLayout);
@@ -124,51 +123,67 @@ void CPaintDevice::BeginFrame() {
     m_bRecording = true;
 }
 
+namespace {
+
+std::vector<CIntRect> RectsOf(const cairo_region_t* pRegion) {
+    std::vector<CIntRect> rects;
+    for (int i = 0; i < cairo_region_num_rectangles(pRegion); ++i) {
+        cairo_rectangle_int_t r;
+        cairo_region_get_rectangle(pRegion, i, &r);
+        rects.push_back({r.x, r.y, r.x + r.width, r.y + r.height});
+    }
+    return rects;
+}
+
+} // namespace
+
 std::vector<CIntRect> CPaintDevice::EndFrame(const std::vector<CIntRect>& rects) {
     m_bRecording = false;
+    const CIntRect rcSurface{0, 0, m_nWidth, m_nHeight};
+    // What may look otherwise: where the calls changed and what earlier frames left
+    // undrawn, or everything when the picture's calls are not known. A few rectangles
+    // apart cost less to draw and to show than their exact outline.
+    std::vector<CIntRect> changed = m_Stale;
+    if (m_bFrameKnown) {
+        const std::vector<CIntRect> reach = ChangedReach(m_LastFrame, m_Frame);
+        changed.insert(changed.end(), reach.begin(), reach.end());
+    } else {
+        changed.push_back(rcSurface);
+    }
+    MergeOverlapping(changed);
+
     cairo_region_t* pAsked = cairo_region_create();
     for (const CIntRect& rc : rects) {
-        const CIntRect rcOn = RectIntersection(rc, {0, 0, m_nWidth, m_nHeight});
+        const CIntRect rcOn = RectIntersection(rc, rcSurface);
         const cairo_rectangle_int_t r{rcOn.left, rcOn.top, rcOn.Width(), rcOn.Height()};
         cairo_region_union_rectangle(pAsked, &r);
     }
-    // What may look otherwise: where the calls changed, and what earlier frames left
-    // undrawn; or everything, when the picture's calls are not known.
-    cairo_region_t* pChanged = cairo_region_create();
-    if (m_bFrameKnown) {
-        for (const CIntRect& rc : ChangedReach(m_LastFrame, m_Frame)) {
-            const cairo_rectangle_int_t r{rc.left, rc.top, rc.Width(), rc.Height()};
-            cairo_region_union_rectangle(pChanged, &r);
+    const std::vector<CIntRect> asked = RectsOf(pAsked);
+    std::vector<CIntRect> drawn;
+    cairo_region_t* pStale = cairo_region_create();
+    for (const CIntRect& rc : changed) {
+        for (const CIntRect& rcAsked : asked) {
+            if (RectsIntersect(rc, rcAsked))
+                drawn.push_back(RectIntersection(rc, rcAsked));
         }
-        cairo_region_union(pChanged, m_pStale);
-    } else {
-        const cairo_rectangle_int_t all{0, 0, m_nWidth, m_nHeight};
-        cairo_region_union_rectangle(pChanged, &all);
+        const cairo_rectangle_int_t r{rc.left, rc.top, rc.Width(), rc.Height()};
+        cairo_region_union_rectangle(pStale, &r);
     }
-    cairo_region_t* pDrawn = cairo_region_copy(pChanged);
-    cairo_region_intersect(pDrawn, pAsked);
-    cairo_region_subtract(pChanged, pAsked);
-    std::swap(m_pStale, pChanged);
-    cairo_region_destroy(pChanged);
+    cairo_region_subtract(pStale, pAsked);
+    m_Stale = RectsOf(pStale);
+    cairo_region_destroy(pStale);
     cairo_region_destroy(pAsked);
 
-    std::vector<CIntRect> drawn;
-    for (int i = 0; i < cairo_region_num_rectangles(pDrawn); ++i) {
-        cairo_rectangle_int_t r;
-        cairo_region_get_rectangle(pDrawn, i, &r);
-        drawn.push_back({r.x, r.y, r.x + r.width, r.y + r.height});
-    }
-    if (!drawn.empty()) {
-        SetClipRects(drawn);
+    // One rectangle at a time: Cairo cuts to a single rectangle fastest.
+    for (const CIntRect& rcDrawn : drawn) {
+        cairo_save(m_pCairo);
+        ClipTo(rcDrawn);
         for (const CDrawCall& call : m_Frame) {
-            const CIntRect rc = call.Reach();
-            const cairo_rectangle_int_t r{rc.left, rc.top, rc.Width(), rc.Height()};
-            if (cairo_region_contains_rectangle(pDrawn, &r) != CAIRO_REGION_OVERLAP_OUT)
+            if (RectsIntersect(call.Reach(), rcDrawn))
                 Draw(call);
         }
-        ResetClip();
+        cairo_restore(m_pCairo);
     }
-    cairo_region_destroy(pDrawn);
     std::swap(m_LastFrame, m_Frame);
     m_Frame.clear();
     m_bFrameKnown = true;

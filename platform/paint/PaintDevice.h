@@ -158,7 +158,7 @@ private:
     bool m_bFrameKnown = false; // whether the picture shows the last frame's calls
     // Where the picture may not show the last frame's calls: changes outside what a frame
     // was asked to draw.
-    cairo_region_t* m_pStale = nullptr;
+    std::vector<CIntRect> m_Stale;
 
     CPaintPen m_StockPen{1, 0x000000};
     CPaintBrush m_StockBrush{0xFFFFFF};
