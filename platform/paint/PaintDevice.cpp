@@ -1,6 +1,7 @@
 #include "platform/paint/PaintDevice.h"
 
 #include <pango/pangocairo.h>
+#include <pixman.h>
 
 #include <algorithm>
 #include <cmath>
@@ -180,7 +181,7 @@ std::vector<CIntRect> CPaintDevice::EndFrame(const std::vector<CIntRect>& rects)
         ClipTo(rcDrawn);
         for (const CDrawCall& call : m_Frame) {
             if (RectsIntersect(call.Reach(), rcDrawn))
-                Draw(call);
+                Draw(call, rcDrawn, true);
         }
         cairo_restore(m_pCairo);
     }
@@ -351,32 +352,49 @@ void CPaintDevice::Submit(CDrawCall&& call) {
         m_Frame.push_back(std::move(call));
         return;
     }
-    Draw(call);
+    Draw(call, {0, 0, m_nWidth, m_nHeight}, false);
     // The picture no longer shows the last frame's calls alone.
     m_bFrameKnown = false;
 }
 
-void CPaintDevice::Draw(const CDrawCall& call) {
-    const bool bClipped = call.rcClip != CIntRect{0, 0, m_nWidth, m_nHeight};
+void CPaintDevice::Draw(const CDrawCall& call, const CIntRect& rcWithin, bool bAlone) {
+    const CIntRect rcCut = RectIntersection(call.rcClip, rcWithin);
+    const bool bClipped = rcCut != rcWithin;
     if (bClipped) {
         cairo_save(m_pCairo);
         ClipTo(call.rcClip);
     }
+    // Only a frame's own rectangle is known to be all the picture is cut to.
+    const CIntRect* pAlone = bAlone ? &rcCut : nullptr;
     switch (call.eKind) {
     case CDrawCall::EKind::kFill:
-        FillRect(call.rc.left, call.rc.top, call.rc.right, call.rc.bottom, call.crInk);
+        if (pAlone != nullptr)
+            FillPixels(RectIntersection(call.rc, *pAlone), call.crInk);
+        else
+            FillRect(call.rc.left, call.rc.top, call.rc.right, call.rc.bottom, call.crInk);
         break;
     case CDrawCall::EKind::kBox:
-        DrawBox(call);
+        DrawBox(call, pAlone);
         break;
     case CDrawCall::EKind::kDots:
         DrawDots(call);
         break;
     case CDrawCall::EKind::kLine:
-        if (call.nPen <= 1)
-            StrokeThinLine(call.pt1, call.pt2, call.crInk);
-        else
-            StrokeWideLine(call.pt1, call.pt2, call.nPen, call.crInk);
+        // A thin line's runs are in client pixels, a wide line's in device pixels.
+        if (call.nPen <= 1) {
+            FillRuns(
+                [&](const CLineRuns::FRun& run) {
+                    CLineRuns::Thin(call.pt1, call.pt2, m_nWidth, m_nHeight, run);
+                },
+                m_nScale, call.crInk, pAlone);
+        } else {
+            FillRuns(
+                [&](const CLineRuns::FRun& run) {
+                    CLineRuns::Wide(call.pt1, call.pt2, call.nPen, m_nScale, m_nWidth * m_nScale,
+                                    m_nHeight * m_nScale, run);
+                },
+                1, call.crInk, pAlone);
+        }
         break;
     case CDrawCall::EKind::kArc:
         DrawArc(call);
@@ -392,7 +410,7 @@ void CPaintDevice::Draw(const CDrawCall& call) {
         cairo_restore(m_pCairo);
 }
 
-void CPaintDevice::DrawBox(const CDrawCall& call) {
+void CPaintDevice::DrawBox(const CDrawCall& call, const CIntRect* pAlone) {
     const CIntRect& rc = call.rc;
     const int64_t nWidth = int64_t{rc.right} - rc.left;
     const int64_t nHeight = int64_t{rc.bottom} - rc.top;
@@ -400,7 +418,10 @@ void CPaintDevice::DrawBox(const CDrawCall& call) {
     const int64_t nPen = std::clamp<int64_t>(call.nPen, 1, std::min(nWidth, nHeight));
     // A box of one colour, like every band and background of the game, is one fill.
     if (nWidth <= 2 * nPen || nHeight <= 2 * nPen || call.crInk == call.crBrush) {
-        FillRect(rc.left, rc.top, rc.right, rc.bottom, call.crInk);
+        if (pAlone != nullptr)
+            FillPixels(RectIntersection(rc, *pAlone), call.crInk);
+        else
+            FillRect(rc.left, rc.top, rc.right, rc.bottom, call.crInk);
         return;
     }
     // The ring as four strips that do not overlap, then the inside.
@@ -523,6 +544,17 @@ void CPaintDevice::DrawBitmap(const CDrawCall& call) {
     cairo_surface_destroy(pImage);
 }
 
+void CPaintDevice::FillPixels(const CIntRect& rc, uint32_t crColour) {
+    if (RectIsEmpty(rc))
+        return;
+    cairo_surface_flush(m_pSurface);
+    const int s = m_nScale;
+    pixman_fill(reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(m_pSurface)),
+                cairo_image_surface_get_stride(m_pSurface) / 4, 32, rc.left * s, rc.top * s,
+                rc.Width() * s, rc.Height() * s, 0xFF000000u | SwapRedAndBlue(crColour));
+    cairo_surface_mark_dirty_rectangle(m_pSurface, rc.left, rc.top, rc.Width(), rc.Height());
+}
+
 void CPaintDevice::SetSourceColour(uint32_t crColour) {
     cairo_set_source_rgb(m_pCairo, RedOf(crColour), GreenOf(crColour), BlueOf(crColour));
 }
@@ -564,17 +596,37 @@ void CPaintDevice::ClipTo(const CIntRect& rc) {
     cairo_clip(m_pCairo);
 }
 
-void CPaintDevice::StrokeThinLine(CIntPoint ptFrom, CIntPoint ptTo, uint32_t crColour) {
+void CPaintDevice::FillRuns(const std::function<void(const CLineRuns::FRun&)>& walk, int nUnit,
+                            uint32_t crColour, const CIntRect* pAlone) {
+    if (pAlone != nullptr) {
+        const int s = m_nScale;
+        const CIntRect rcDevice{pAlone->left * s, pAlone->top * s, pAlone->right * s,
+                                pAlone->bottom * s};
+        cairo_surface_flush(m_pSurface);
+        auto* pData = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(m_pSurface));
+        const int nStride = cairo_image_surface_get_stride(m_pSurface) / 4;
+        const uint32_t nPixel = 0xFF000000u | SwapRedAndBlue(crColour);
+        walk([&](int nRow, int nFirst, int nLast) {
+            const CIntRect rc = RectIntersection(
+                {nFirst * nUnit, nRow * nUnit, (nLast + 1) * nUnit, (nRow + 1) * nUnit}, rcDevice);
+            if (!RectIsEmpty(rc))
+                pixman_fill(pData, nStride, 32, rc.left, rc.top, rc.Width(), rc.Height(), nPixel);
+        });
+        cairo_surface_mark_dirty(m_pSurface);
+        return;
+    }
     // Pixels next to each other in a row make one rectangle.
+    const double dUnit = static_cast<double>(nUnit) / m_nScale;
     cairo_new_path(m_pCairo);
     int nRunRow = -1;
     int nRunFirst = 0;
     int nRunLast = -2;
     const auto addRun = [&] {
         if (nRunRow >= 0)
-            cairo_rectangle(m_pCairo, nRunFirst, nRunRow, nRunLast - nRunFirst + 1, 1);
+            cairo_rectangle(m_pCairo, nRunFirst * dUnit, nRunRow * dUnit,
+                            (nRunLast - nRunFirst + 1) * dUnit, dUnit);
     };
-    CLineRuns::Thin(ptFrom, ptTo, m_nWidth, m_nHeight, [&](int nRow, int nFirst, int nLast) {
+    walk([&](int nRow, int nFirst, int nLast) {
         if (nRow == nRunRow && nFirst == nRunLast + 1) {
             nRunLast = nLast;
             return;
@@ -585,20 +637,6 @@ void CPaintDevice::StrokeThinLine(CIntPoint ptFrom, CIntPoint ptTo, uint32_t crC
         nRunLast = nLast;
     });
     addRun();
-    SetSourceColour(crColour);
-    cairo_fill(m_pCairo);
-}
-
-void CPaintDevice::StrokeWideLine(CIntPoint ptFrom, CIntPoint ptTo, int nPenWidth,
-                                  uint32_t crColour) {
-    // The runs are in device pixels.
-    const double dPixel = 1.0 / m_nScale;
-    cairo_new_path(m_pCairo);
-    CLineRuns::Wide(ptFrom, ptTo, nPenWidth, m_nScale, m_nWidth * m_nScale, m_nHeight * m_nScale,
-                    [&](int nRow, int nFirst, int nLast) {
-                        cairo_rectangle(m_pCairo, nFirst * dPixel, nRow * dPixel,
-                                        (nLast - nFirst + 1) * dPixel, dPixel);
-                    });
     SetSourceColour(crColour);
     cairo_fill(m_pCairo);
 }

@@ -7,11 +7,13 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/paint/DrawCall.h"
 #include "platform/paint/Geometry.h"
+#include "platform/paint/LineRuns.h"
 #include "platform/paint/PaintObjects.h"
 
 typedef struct _PangoFontDescription PangoFontDescription;
@@ -118,8 +120,13 @@ public:
 private:
     // Draws the call now, or keeps it for the frame.
     void Submit(CDrawCall&& call);
-    void Draw(const CDrawCall& call);
-    void DrawBox(const CDrawCall& call);
+    // rcWithin: what the picture is cut to now; bAlone: nothing else cuts it, as when a
+    // frame draws one rectangle.
+    void Draw(const CDrawCall& call, const CIntRect& rcWithin, bool bAlone);
+    void DrawBox(const CDrawCall& call, const CIntRect* pAlone);
+    // A solid block set straight into the picture's pixels, where Cairo's general path
+    // would cost a frame more than the block itself.
+    void FillPixels(const CIntRect& rc, uint32_t crColour);
     void DrawDots(const CDrawCall& call);
     void DrawArc(const CDrawCall& call);
     void DrawText(const CDrawCall& call);
@@ -136,8 +143,10 @@ private:
     void ClipTo(const CIntRect& rc);
     // Whether nothing of rc lies inside the clip.
     bool IsClippedAway(const CIntRect& rc);
-    void StrokeThinLine(CIntPoint ptFrom, CIntPoint ptTo, uint32_t crColour);
-    void StrokeWideLine(CIntPoint ptFrom, CIntPoint ptTo, int nWidth, uint32_t crColour);
+    // Fills the runs of pixels a line walk gives, each pixel nUnit device pixels square;
+    // straight into the picture's pixels, cut to *pAlone, when that is given.
+    void FillRuns(const std::function<void(const CLineRuns::FRun&)>& walk, int nUnit,
+                  uint32_t crColour, const CIntRect* pAlone);
 
     int m_nWidth;
     int m_nHeight;
