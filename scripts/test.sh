@@ -39,6 +39,11 @@ cmake --build build-tsan
 # harness and the game inherit that. A report stops the program with a non-zero status, so
 # a race in the game fails its scenario.
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/ThreadChecker.supp"
+# glib's slice allocator hands blocks from thread to thread under locks the checker cannot
+# see: the list of controls' search entry reads the keyboard's compose table on a thread of
+# glib's pool, and the window thread then takes blocks of that thread's slabs. On plain
+# malloc, which the checker follows, a block's next owner is no race.
+export G_SLICE=always-malloc
 setarch "$(uname -m)" -R ctest --test-dir build-tsan --output-on-failure -j"$jobs" -L core
 setarch "$(uname -m)" -R ctest --test-dir build-tsan --output-on-failure -L e2e_x11
 # On Wayland GDK opens a bus proxy at start-up, on glib's thread pool and D-Bus worker,
@@ -48,7 +53,7 @@ setarch "$(uname -m)" -R ctest --test-dir build-tsan --output-on-failure -L e2e_
 # exiting, which the closing scenarios would count against the game.
 TSAN_OPTIONS="$TSAN_OPTIONS:ignore_noninstrumented_modules=1:atexit_sleep_ms=0" \
   setarch "$(uname -m)" -R ctest --test-dir build-tsan --output-on-failure -L e2e_wayland
-unset TSAN_OPTIONS
+unset TSAN_OPTIONS G_SLICE
 
 if [[ -f fuzz/CMakeLists.txt ]]; then
   echo "== fuzz corpus replay"

@@ -7,28 +7,7 @@
 #include <memory>
 #include <mutex>
 
-namespace {
-
-GdkPixbuf* DecodePng(const CWindowIconImage& image) {
-    GdkPixbufLoader* pLoader = gdk_pixbuf_loader_new_with_type("png", nullptr);
-    if (pLoader == nullptr) {
-        return nullptr;
-    }
-    GdkPixbuf* pPixbuf = nullptr;
-    if (gdk_pixbuf_loader_write(pLoader, image.m_pPng, image.m_nBytes, nullptr) &&
-        gdk_pixbuf_loader_close(pLoader, nullptr)) {
-        pPixbuf = gdk_pixbuf_loader_get_pixbuf(pLoader);
-        if (pPixbuf != nullptr) {
-            g_object_ref(pPixbuf);
-        }
-    } else {
-        gdk_pixbuf_loader_close(pLoader, nullptr);
-    }
-    g_object_unref(pLoader);
-    return pPixbuf;
-}
-
-} // namespace
+#include "platform/gtk/WindowPicture.h"
 
 const CWindowIcon* CWindowIcon::Load(const std::vector<CWindowIconImage>& given) {
     static std::mutex s_cs;
@@ -57,7 +36,7 @@ const CWindowIcon* CWindowIcon::Load(const std::vector<CWindowIconImage>& given)
 GdkPixbuf* CWindowIcon::Decoded(CRendition& rendition) const {
     if (!rendition.m_bTried) {
         rendition.m_bTried = true;
-        rendition.m_pImage = DecodePng(rendition.m_png);
+        rendition.m_pImage = DecodePicture(rendition.m_png.m_pPng, rendition.m_png.m_nBytes, "png");
     }
     return rendition.m_pImage;
 }

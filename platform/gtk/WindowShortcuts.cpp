@@ -4,7 +4,26 @@
 
 #include <string>
 
+#include "platform/gtk/WindowPicture.h"
+
 namespace {
+
+// The row shows its picture at the dialog icon size. Drawn here, on the window thread, in
+// the row's device pixels, it stays sharp on a screen of any scale; a row that moves to a
+// screen of another scale draws it again.
+void ShowPicture(GtkWidget* pRow, GParamSpec* /*pScale*/, gpointer pSvg) {
+    const std::string& strSvg = *static_cast<const std::string*>(pSvg);
+    int nWidth = 0;
+    int nHeight = 0;
+    gtk_icon_size_lookup(GTK_ICON_SIZE_DIALOG, &nWidth, &nHeight);
+    const int nPixels = nHeight * gtk_widget_get_scale_factor(pRow);
+    GIcon* pPicture = G_ICON(DecodePicture(strSvg.data(), strSvg.size(), "svg", nPixels));
+    if (pPicture == nullptr) {
+        pPicture = g_themed_icon_new("input-mouse-symbolic");
+    }
+    g_object_set(pRow, "icon", pPicture, nullptr);
+    g_object_unref(pPicture);
+}
 
 // A mouse action has no keys to show: its picture stands in their place, or a mouse.
 GtkWidget* MakeRow(const CShortcutRow& row) {
@@ -13,19 +32,14 @@ GtkWidget* MakeRow(const CShortcutRow& row) {
                                        "accelerator", row.m_strKeys.c_str(), "title",
                                        row.m_strTitle.c_str(), nullptr));
     }
-    GIcon* pMouse = nullptr;
-    if (!row.m_strPicture.empty()) {
-        // Drawn at the size and scale the row asks for, so it stays sharp on any screen.
-        GBytes* pBytes = g_bytes_new(row.m_strPicture.data(), row.m_strPicture.size());
-        pMouse = g_bytes_icon_new(pBytes);
-        g_bytes_unref(pBytes);
-    } else {
-        pMouse = g_themed_icon_new("input-mouse-symbolic");
-    }
-    GtkWidget* pRow = GTK_WIDGET(g_object_new(
-        GTK_TYPE_SHORTCUTS_SHORTCUT, "visible", TRUE, "shortcut-type", GTK_SHORTCUT_GESTURE,
-        "icon", pMouse, "title", row.m_strTitle.c_str(), nullptr));
-    g_object_unref(pMouse);
+    GtkWidget* pRow =
+        GTK_WIDGET(g_object_new(GTK_TYPE_SHORTCUTS_SHORTCUT, "visible", TRUE, "shortcut-type",
+                                GTK_SHORTCUT_GESTURE, "title", row.m_strTitle.c_str(), nullptr));
+    auto* pSvg = new std::string(row.m_strPicture);
+    ShowPicture(pRow, nullptr, pSvg);
+    g_signal_connect_data(
+        pRow, "notify::scale-factor", G_CALLBACK(ShowPicture), pSvg,
+        [](gpointer p, GClosure*) { delete static_cast<std::string*>(p); }, GConnectFlags(0));
     return pRow;
 }
 

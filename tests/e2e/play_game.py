@@ -473,7 +473,7 @@ def scenario_no_capture(game):
 
 def scenario_hidpi(game):
     """At twice the pixels per point the picture is drawn at that resolution, not stretched:
-    the scene tool's picture at 2x."""
+    the scene tool's picture at 2x; so are the list of controls' mouse pictures."""
     game.start()
     pic = game.screenshot("hidpi-title")
     x0, y0, x1, y1 = game.screen_rect(game.layout["title"].box())
@@ -493,6 +493,9 @@ def scenario_hidpi(game):
         check(wait_for(lambda: window_icon_sizes(game), 5, "the window's icon") ==
               [16, 24, 32, 48, 64, 128],
               "window icon sizes at 2x: %s" % window_icon_sizes(game))
+    box = open_controls(game, "F1", "the list of controls at 2x")
+    check_held_button(game, game.screenshot("hidpi-controls"))
+    close_controls(game, box, "the list of controls at 2x to close")
     # The mouse still speaks in client pixels: Start, clicked at its place on the screen,
     # starts a game.
     game.click_control("start")
@@ -747,6 +750,22 @@ def controls_size(game, caption):
 
 
 HELD_BLUE = (0x35, 0x84, 0xE4)  # the held mouse button in the list's pictures
+HELD_HEIGHT = (9, 12)  # its blue's tallest column at the normal size, in pixels
+
+
+def check_held_button(game, pic):
+    """The list's mouse pictures are drawn at the row's size in the screen's pixels: the
+    held button's blue as many times as tall as the screen's scale, neither a 1x picture
+    shrunk on a 2x screen nor a larger one."""
+    tallest = 0
+    for x in range(pic.width):
+        run = 0
+        for y in range(pic.height):
+            run = run + 1 if pic.at(x, y) == HELD_BLUE else 0
+            tallest = max(tallest, run)
+    low, high = (n * game.scale for n in HELD_HEIGHT)
+    check(low <= tallest <= high, "the held button in the list of controls is %d pixels tall "
+          "at scale %d, not %d to %d" % (tallest, game.scale, low, high))
 
 
 def scenario_controls_size(game):
@@ -767,6 +786,7 @@ def scenario_controls_size(game):
         held = sum(1 for y in range(0, pic.height, 2) for x in range(0, pic.width, 2)
                    if pic.at(x, y) == HELD_BLUE)
         check(held > 10, "no mouse picture with a held button in the list under " + locale)
+        check_held_button(game, pic)
         close_controls(game, box, "the list to close under " + locale, caption)
         game.escape()
 
