@@ -153,6 +153,7 @@ std::vector<CIntRect> CPaintDevice::EndFrame(const std::vector<CIntRect>& rects)
     }
     MergeOverlapping(changed);
 
+    // What is asked for, as rectangles apart; what changed outside it stays to be drawn.
     cairo_region_t* pAsked = cairo_region_create();
     for (const CIntRect& rc : rects) {
         const CIntRect rcOn = RectIntersection(rc, rcSurface);
@@ -163,27 +164,27 @@ std::vector<CIntRect> CPaintDevice::EndFrame(const std::vector<CIntRect>& rects)
     std::vector<CIntRect> drawn;
     cairo_region_t* pStale = cairo_region_create();
     for (const CIntRect& rc : changed) {
+        bool bInside = false;
         for (const CIntRect& rcAsked : asked) {
             if (RectsIntersect(rc, rcAsked))
                 drawn.push_back(RectIntersection(rc, rcAsked));
+            bInside = bInside || RectIntersection(rc, rcAsked) == rc;
         }
-        const cairo_rectangle_int_t r{rc.left, rc.top, rc.Width(), rc.Height()};
-        cairo_region_union_rectangle(pStale, &r);
+        if (!bInside) {
+            const cairo_rectangle_int_t r{rc.left, rc.top, rc.Width(), rc.Height()};
+            cairo_region_union_rectangle(pStale, &r);
+        }
     }
     cairo_region_subtract(pStale, pAsked);
     m_Stale = RectsOf(pStale);
     cairo_region_destroy(pStale);
     cairo_region_destroy(pAsked);
 
-    // One rectangle at a time: Cairo cuts to a single rectangle fastest.
     for (const CIntRect& rcDrawn : drawn) {
-        cairo_save(m_pCairo);
-        ClipTo(rcDrawn);
         for (const CDrawCall& call : m_Frame) {
             if (RectsIntersect(call.Reach(), rcDrawn))
-                Draw(call, rcDrawn, true);
+                Draw(call, &rcDrawn);
         }
-        cairo_restore(m_pCairo);
     }
     std::swap(m_LastFrame, m_Frame);
     m_Frame.clear();
@@ -352,29 +353,44 @@ void CPaintDevice::Submit(CDrawCall&& call) {
         m_Frame.push_back(std::move(call));
         return;
     }
-    Draw(call, {0, 0, m_nWidth, m_nHeight}, false);
+    Draw(call, nullptr);
     // The picture no longer shows the last frame's calls alone.
     m_bFrameKnown = false;
 }
 
-void CPaintDevice::Draw(const CDrawCall& call, const CIntRect& rcWithin, bool bAlone) {
-    const CIntRect rcCut = RectIntersection(call.rcClip, rcWithin);
-    const bool bClipped = rcCut != rcWithin;
+void CPaintDevice::Draw(const CDrawCall& call, const CIntRect* pFrameRect) {
+    // A frame draws one rectangle at a time. Fills and lines go straight into the pixels,
+    // cut to that rectangle; Cairo is cut to it only for what Cairo draws.
+    if (pFrameRect != nullptr) {
+        const CIntRect rcCut = RectIntersection(call.rcClip, *pFrameRect);
+        if (call.eKind == CDrawCall::EKind::kFill || call.eKind == CDrawCall::EKind::kBox ||
+            call.eKind == CDrawCall::EKind::kLine) {
+            DrawShape(call, &rcCut);
+            return;
+        }
+        cairo_save(m_pCairo);
+        ClipTo(rcCut);
+        DrawShape(call, nullptr);
+        cairo_restore(m_pCairo);
+        return;
+    }
+    const bool bClipped = call.rcClip != CIntRect{0, 0, m_nWidth, m_nHeight};
     if (bClipped) {
         cairo_save(m_pCairo);
         ClipTo(call.rcClip);
     }
-    // Only a frame's own rectangle is known to be all the picture is cut to.
-    const CIntRect* pAlone = bAlone ? &rcCut : nullptr;
+    DrawShape(call, nullptr);
+    if (bClipped)
+        cairo_restore(m_pCairo);
+}
+
+void CPaintDevice::DrawShape(const CDrawCall& call, const CIntRect* pPixels) {
     switch (call.eKind) {
     case CDrawCall::EKind::kFill:
-        if (pAlone != nullptr)
-            FillPixels(RectIntersection(call.rc, *pAlone), call.crInk);
-        else
-            FillRect(call.rc.left, call.rc.top, call.rc.right, call.rc.bottom, call.crInk);
+        FillBlock(call.rc, call.crInk, pPixels);
         break;
     case CDrawCall::EKind::kBox:
-        DrawBox(call, pAlone);
+        DrawBox(call, pPixels);
         break;
     case CDrawCall::EKind::kDots:
         DrawDots(call);
@@ -386,14 +402,14 @@ void CPaintDevice::Draw(const CDrawCall& call, const CIntRect& rcWithin, bool bA
                 [&](const CLineRuns::FRun& run) {
                     CLineRuns::Thin(call.pt1, call.pt2, m_nWidth, m_nHeight, run);
                 },
-                m_nScale, call.crInk, pAlone);
+                m_nScale, call.crInk, pPixels);
         } else {
             FillRuns(
                 [&](const CLineRuns::FRun& run) {
                     CLineRuns::Wide(call.pt1, call.pt2, call.nPen, m_nScale, m_nWidth * m_nScale,
                                     m_nHeight * m_nScale, run);
                 },
-                1, call.crInk, pAlone);
+                1, call.crInk, pPixels);
         }
         break;
     case CDrawCall::EKind::kArc:
@@ -406,33 +422,27 @@ void CPaintDevice::Draw(const CDrawCall& call, const CIntRect& rcWithin, bool bA
         DrawBitmap(call);
         break;
     }
-    if (bClipped)
-        cairo_restore(m_pCairo);
 }
 
-void CPaintDevice::DrawBox(const CDrawCall& call, const CIntRect* pAlone) {
+void CPaintDevice::DrawBox(const CDrawCall& call, const CIntRect* pPixels) {
     const CIntRect& rc = call.rc;
     const int64_t nWidth = int64_t{rc.right} - rc.left;
     const int64_t nHeight = int64_t{rc.bottom} - rc.top;
     // The outline is a band of the pen's width just inside the edges.
-    const int64_t nPen = std::clamp<int64_t>(call.nPen, 1, std::min(nWidth, nHeight));
+    const auto nPen =
+        static_cast<int32_t>(std::clamp<int64_t>(call.nPen, 1, std::min(nWidth, nHeight)));
     // A box of one colour, like every band and background of the game, is one fill.
     if (nWidth <= 2 * nPen || nHeight <= 2 * nPen || call.crInk == call.crBrush) {
-        if (pAlone != nullptr)
-            FillPixels(RectIntersection(rc, *pAlone), call.crInk);
-        else
-            FillRect(rc.left, rc.top, rc.right, rc.bottom, call.crInk);
+        FillBlock(rc, call.crInk, pPixels);
         return;
     }
     // The ring as four strips that do not overlap, then the inside.
-    cairo_new_path(m_pCairo);
-    AddRect(rc.left, rc.top, rc.right, rc.top + nPen);
-    AddRect(rc.left, rc.bottom - nPen, rc.right, rc.bottom);
-    AddRect(rc.left, rc.top + nPen, rc.left + nPen, rc.bottom - nPen);
-    AddRect(rc.right - nPen, rc.top + nPen, rc.right, rc.bottom - nPen);
-    SetSourceColour(call.crInk);
-    cairo_fill(m_pCairo);
-    FillRect(rc.left + nPen, rc.top + nPen, rc.right - nPen, rc.bottom - nPen, call.crBrush);
+    FillBlock({rc.left, rc.top, rc.right, rc.top + nPen}, call.crInk, pPixels);
+    FillBlock({rc.left, rc.bottom - nPen, rc.right, rc.bottom}, call.crInk, pPixels);
+    FillBlock({rc.left, rc.top + nPen, rc.left + nPen, rc.bottom - nPen}, call.crInk, pPixels);
+    FillBlock({rc.right - nPen, rc.top + nPen, rc.right, rc.bottom - nPen}, call.crInk, pPixels);
+    FillBlock({rc.left + nPen, rc.top + nPen, rc.right - nPen, rc.bottom - nPen}, call.crBrush,
+              pPixels);
 }
 
 void CPaintDevice::DrawDots(const CDrawCall& call) {
@@ -544,15 +554,20 @@ void CPaintDevice::DrawBitmap(const CDrawCall& call) {
     cairo_surface_destroy(pImage);
 }
 
-void CPaintDevice::FillPixels(const CIntRect& rc, uint32_t crColour) {
-    if (RectIsEmpty(rc))
+void CPaintDevice::FillBlock(const CIntRect& rc, uint32_t crColour, const CIntRect* pPixels) {
+    if (pPixels == nullptr) {
+        FillRect(rc.left, rc.top, rc.right, rc.bottom, crColour);
+        return;
+    }
+    const CIntRect rcCut = RectIntersection(rc, *pPixels);
+    if (RectIsEmpty(rcCut))
         return;
     cairo_surface_flush(m_pSurface);
     const int s = m_nScale;
     pixman_fill(reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(m_pSurface)),
-                cairo_image_surface_get_stride(m_pSurface) / 4, 32, rc.left * s, rc.top * s,
-                rc.Width() * s, rc.Height() * s, 0xFF000000u | SwapRedAndBlue(crColour));
-    cairo_surface_mark_dirty_rectangle(m_pSurface, rc.left, rc.top, rc.Width(), rc.Height());
+                cairo_image_surface_get_stride(m_pSurface) / 4, 32, rcCut.left * s, rcCut.top * s,
+                rcCut.Width() * s, rcCut.Height() * s, 0xFF000000u | SwapRedAndBlue(crColour));
+    cairo_surface_mark_dirty(m_pSurface);
 }
 
 void CPaintDevice::SetSourceColour(uint32_t crColour) {
@@ -597,11 +612,11 @@ void CPaintDevice::ClipTo(const CIntRect& rc) {
 }
 
 void CPaintDevice::FillRuns(const std::function<void(const CLineRuns::FRun&)>& walk, int nUnit,
-                            uint32_t crColour, const CIntRect* pAlone) {
-    if (pAlone != nullptr) {
+                            uint32_t crColour, const CIntRect* pPixels) {
+    if (pPixels != nullptr) {
         const int s = m_nScale;
-        const CIntRect rcDevice{pAlone->left * s, pAlone->top * s, pAlone->right * s,
-                                pAlone->bottom * s};
+        const CIntRect rcDevice{pPixels->left * s, pPixels->top * s, pPixels->right * s,
+                                pPixels->bottom * s};
         cairo_surface_flush(m_pSurface);
         auto* pData = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(m_pSurface));
         const int nStride = cairo_image_surface_get_stride(m_pSurface) / 4;

@@ -120,13 +120,13 @@ public:
 private:
     // Draws the call now, or keeps it for the frame.
     void Submit(CDrawCall&& call);
-    // rcWithin: what the picture is cut to now; bAlone: nothing else cuts it, as when a
-    // frame draws one rectangle.
-    void Draw(const CDrawCall& call, const CIntRect& rcWithin, bool bAlone);
-    void DrawBox(const CDrawCall& call, const CIntRect* pAlone);
-    // A solid block set straight into the picture's pixels, where Cairo's general path
-    // would cost a frame more than the block itself.
-    void FillPixels(const CIntRect& rc, uint32_t crColour);
+    // Draws the call, within one rectangle of a frame when pFrameRect is given.
+    void Draw(const CDrawCall& call, const CIntRect* pFrameRect);
+    // With pPixels, fills, boxes and lines are set straight into the picture's pixels, cut
+    // to *pPixels: Cairo's general path would cost a frame several times the pixels.
+    void DrawShape(const CDrawCall& call, const CIntRect* pPixels);
+    void DrawBox(const CDrawCall& call, const CIntRect* pPixels);
+    void FillBlock(const CIntRect& rc, uint32_t crColour, const CIntRect* pPixels);
     void DrawDots(const CDrawCall& call);
     void DrawArc(const CDrawCall& call);
     void DrawText(const CDrawCall& call);
@@ -143,10 +143,9 @@ private:
     void ClipTo(const CIntRect& rc);
     // Whether nothing of rc lies inside the clip.
     bool IsClippedAway(const CIntRect& rc);
-    // Fills the runs of pixels a line walk gives, each pixel nUnit device pixels square;
-    // straight into the picture's pixels, cut to *pAlone, when that is given.
+    // Fills the runs of pixels a line walk gives, each pixel nUnit device pixels square.
     void FillRuns(const std::function<void(const CLineRuns::FRun&)>& walk, int nUnit,
-                  uint32_t crColour, const CIntRect* pAlone);
+                  uint32_t crColour, const CIntRect* pPixels);
 
     int m_nWidth;
     int m_nHeight;
