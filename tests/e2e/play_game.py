@@ -494,7 +494,7 @@ def scenario_hidpi(game):
               [16, 24, 32, 48, 64, 128],
               "window icon sizes at 2x: %s" % window_icon_sizes(game))
     box = open_controls(game, "F1", "the list of controls at 2x")
-    check_held_button(game, game.screenshot("hidpi-controls"))
+    check_held_button(game, held_button_shot(game, "hidpi-controls"))
     close_controls(game, box, "the list of controls at 2x to close")
     # The mouse still speaks in client pixels: Start, clicked at its place on the screen,
     # starts a game.
@@ -753,6 +753,17 @@ HELD_BLUE = (0x35, 0x84, 0xE4)  # the held mouse button in the list's pictures
 HELD_HEIGHT = (9, 12)  # its blue's tallest column at the normal size, in pixels
 
 
+def held_button_shot(game, name):
+    """A screenshot in which the list of controls shows its mouse pictures: the list's
+    window may be mapped a moment before it is drawn, more so under the thread checker."""
+    def shot():
+        pic = game.screenshot(name)
+        shown = any(pic.at(x, y) == HELD_BLUE
+                    for y in range(0, pic.height, 2) for x in range(0, pic.width, 2))
+        return pic if shown else None
+    return wait_for(shot, 10, "the list of controls' mouse pictures", interval=0.3)
+
+
 def check_held_button(game, pic):
     """The list's mouse pictures are drawn at the row's size in the screen's pixels: the
     held button's blue as many times as tall as the screen's scale, neither a 1x picture
@@ -782,7 +793,7 @@ def scenario_controls_size(game):
         print("list of controls under %s: %d x %d" % (locale, width, height))
         check(width <= 1000 and height <= 700, "the list of controls under %s is %d x %d, more "
               "than 1000 x 700" % (locale, width, height))
-        pic = game.screenshot("controls-" + locale)
+        pic = held_button_shot(game, "controls-" + locale)
         held = sum(1 for y in range(0, pic.height, 2) for x in range(0, pic.width, 2)
                    if pic.at(x, y) == HELD_BLUE)
         check(held > 10, "no mouse picture with a held button in the list under " + locale)
