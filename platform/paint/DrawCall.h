@@ -22,12 +22,12 @@ struct CDrawCall {
     uint32_t crBrush = 0; // a box's inside, mixed, or the text's backing
     bool bBacked = false; // text on a box of its backing colour
     CIntRect rcClip{};    // where the call may paint, within the surface
-    std::string strText;
-    std::string strFamily; // the text's face
+    std::string strText{};
+    std::string strFamily{}; // the text's face
     int32_t nEmHeight = 0;
     int32_t nBitmapWidth = 0;
     int32_t nBitmapHeight = 0;
-    std::vector<uint32_t> Pixels; // the bitmap's, a copy
+    std::vector<uint32_t> Pixels{}; // the bitmap's, a copy
 
     // The client pixels the call may change: its figure, within its clip.
     CIntRect Reach() const;

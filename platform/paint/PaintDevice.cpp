@@ -164,16 +164,12 @@ std::vector<CIntRect> CPaintDevice::EndFrame(const std::vector<CIntRect>& rects)
     std::vector<CIntRect> drawn;
     cairo_region_t* pStale = cairo_region_create();
     for (const CIntRect& rc : changed) {
-        bool bInside = false;
         for (const CIntRect& rcAsked : asked) {
             if (RectsIntersect(rc, rcAsked))
                 drawn.push_back(RectIntersection(rc, rcAsked));
-            bInside = bInside || RectIntersection(rc, rcAsked) == rc;
         }
-        if (!bInside) {
-            const cairo_rectangle_int_t r{rc.left, rc.top, rc.Width(), rc.Height()};
-            cairo_region_union_rectangle(pStale, &r);
-        }
+        const cairo_rectangle_int_t r{rc.left, rc.top, rc.Width(), rc.Height()};
+        cairo_region_union_rectangle(pStale, &r);
     }
     cairo_region_subtract(pStale, pAsked);
     m_Stale = RectsOf(pStale);
@@ -193,11 +189,7 @@ std::vector<CIntRect> CPaintDevice::EndFrame(const std::vector<CIntRect>& rects)
 }
 
 void CPaintDevice::FillSolid(const CIntRect& rc, uint32_t crColour) {
-    CDrawCall call;
-    call.eKind = CDrawCall::EKind::kFill;
-    call.rc = rc;
-    call.crInk = crColour;
-    Submit(std::move(call));
+    Submit({.eKind = CDrawCall::EKind::kFill, .rc = rc, .crInk = crColour});
 }
 
 CPaintPen* CPaintDevice::MakePen(int nWidth, uint32_t crColour) {
@@ -262,21 +254,15 @@ uint32_t CPaintDevice::SetBackingColour(uint32_t crColour) {
 }
 
 void CPaintDevice::PaintBox(const CIntRect& rc) {
-    CDrawCall call;
-    call.eKind = CDrawCall::EKind::kBox;
-    call.rc = rc;
-    call.nPen = m_pPen->nWidth;
-    call.crInk = MixColour(m_pPen->crColour);
-    call.crBrush = MixColour(m_pBrush->crColour);
-    Submit(std::move(call));
+    Submit({.eKind = CDrawCall::EKind::kBox,
+            .rc = rc,
+            .nPen = m_pPen->nWidth,
+            .crInk = MixColour(m_pPen->crColour),
+            .crBrush = MixColour(m_pBrush->crColour)});
 }
 
 void CPaintDevice::PaintDottedFrame(const CIntRect& rc, uint32_t crColour) {
-    CDrawCall call;
-    call.eKind = CDrawCall::EKind::kDots;
-    call.rc = rc;
-    call.crInk = crColour;
-    Submit(std::move(call));
+    Submit({.eKind = CDrawCall::EKind::kDots, .rc = rc, .crInk = crColour});
 }
 
 void CPaintDevice::MovePenTo(int x, int y) {
@@ -287,13 +273,11 @@ void CPaintDevice::StrokeTo(int x, int y) {
     const CIntPoint ptTo{x, y};
     // A line that goes nowhere paints nothing, whatever the pen.
     if (ptTo != m_ptPen) {
-        CDrawCall call;
-        call.eKind = CDrawCall::EKind::kLine;
-        call.pt1 = m_ptPen;
-        call.pt2 = ptTo;
-        call.nPen = m_pPen->nWidth;
-        call.crInk = MixColour(m_pPen->crColour);
-        Submit(std::move(call));
+        Submit({.eKind = CDrawCall::EKind::kLine,
+                .pt1 = m_ptPen,
+                .pt2 = ptTo,
+                .nPen = m_pPen->nWidth,
+                .crInk = MixColour(m_pPen->crColour)});
     }
     m_ptPen = ptTo;
 }
@@ -301,29 +285,26 @@ void CPaintDevice::StrokeTo(int x, int y) {
 void CPaintDevice::StrokeArc(const CIntRect& rcBox, CIntPoint ptStart, CIntPoint ptEnd) {
     if (rcBox.right - int64_t{rcBox.left} <= 1 || rcBox.bottom - int64_t{rcBox.top} <= 1)
         return;
-    CDrawCall call;
-    call.eKind = CDrawCall::EKind::kArc;
-    call.rc = rcBox;
-    call.pt1 = ptStart;
-    call.pt2 = ptEnd;
-    call.nPen = std::max(m_pPen->nWidth, 1);
-    call.crInk = MixColour(m_pPen->crColour);
-    Submit(std::move(call));
+    Submit({.eKind = CDrawCall::EKind::kArc,
+            .rc = rcBox,
+            .pt1 = ptStart,
+            .pt2 = ptEnd,
+            .nPen = std::max(m_pPen->nWidth, 1),
+            .crInk = MixColour(m_pPen->crColour)});
 }
 
 void CPaintDevice::PaintCentredLine(const CIntRect& rc, const std::string& strText) {
     if (strText.empty())
         return;
-    CDrawCall call;
-    call.eKind = CDrawCall::EKind::kText;
-    call.rc = rc;
-    call.strText = strText;
-    call.strFamily = m_pFont->strFamily;
-    call.nEmHeight = m_pFont->nEmHeight;
-    call.crInk = m_crTextInk;
-    call.bBacked = m_eBacking == EBacking::kFilled;
-    call.crBrush = call.bBacked ? m_crBacking : 0;
-    Submit(std::move(call));
+    const bool bBacked = m_eBacking == EBacking::kFilled;
+    Submit({.eKind = CDrawCall::EKind::kText,
+            .rc = rc,
+            .crInk = m_crTextInk,
+            .crBrush = bBacked ? m_crBacking : 0,
+            .bBacked = bBacked,
+            .strText = strText,
+            .strFamily = m_pFont->strFamily,
+            .nEmHeight = m_pFont->nEmHeight});
 }
 
 bool CPaintDevice::HasEveryGlyph(const std::string& strText) {
@@ -335,13 +316,11 @@ void CPaintDevice::PaintBitmap(const CIntRect& rcDest, int nWidth, int nHeight,
                                const uint32_t* pPixels) {
     if (!pPixels || nWidth <= 0 || nHeight <= 0)
         return;
-    CDrawCall call;
-    call.eKind = CDrawCall::EKind::kBitmap;
-    call.rc = rcDest;
-    call.nBitmapWidth = nWidth;
-    call.nBitmapHeight = nHeight;
-    call.Pixels.assign(pPixels, pPixels + static_cast<size_t>(nWidth) * nHeight);
-    Submit(std::move(call));
+    Submit({.eKind = CDrawCall::EKind::kBitmap,
+            .rc = rcDest,
+            .nBitmapWidth = nWidth,
+            .nBitmapHeight = nHeight,
+            .Pixels = {pPixels, pPixels + static_cast<size_t>(nWidth) * nHeight}});
 }
 
 void CPaintDevice::Submit(CDrawCall&& call) {
