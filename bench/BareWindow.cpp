@@ -3,8 +3,13 @@
 // game. tolvesk_bare_window WIDTH HEIGHT does nothing else; given a play area as well
 // (WIDTH HEIGHT LEFT TOP RIGHT BOTTOM), a box of the target's size swings in it as the
 // target does, moved every 10 ms as the game loop steps: a window animating its moving
-// part and nothing more.
+// part and nothing more. A last argument "thread" adds a thread that only sleeps 10 ms at a
+// time, as the game loop's thread does between its steps: what that thread alone costs.
+#include <pthread.h>
+#include <time.h>
+
 #include <cmath>
+#include <cstring>
 
 #include "Yardstick.h"
 
@@ -56,9 +61,36 @@ gboolean Paint(GtkWidget*, cairo_t* cr, gpointer) {
     return TRUE;
 }
 
+// Sleeps 10 ms at a time for ever on a timed condition wait, the game loop's sleep.
+void* SleepLikeTheLoop(void*) {
+    pthread_mutex_t mx = PTHREAD_MUTEX_INITIALIZER;
+    pthread_cond_t cv = PTHREAD_COND_INITIALIZER;
+    constexpr long kNsPerS = 1000000000L;
+    constexpr long kNsPerMs = 1000000L;
+    for (;;) {
+        timespec until{};
+        clock_gettime(CLOCK_MONOTONIC, &until);
+        until.tv_nsec += kStepMs * kNsPerMs;
+        if (until.tv_nsec >= kNsPerS) {
+            until.tv_nsec -= kNsPerS;
+            ++until.tv_sec;
+        }
+        pthread_mutex_lock(&mx);
+        pthread_cond_clockwait(&cv, &mx, CLOCK_MONOTONIC, &until);
+        pthread_mutex_unlock(&mx);
+    }
+    return nullptr;
+}
+
 bool StartBox(GtkWidget* pArea, int argc, char** argv) {
-    if (argc != 4) {
-        g_printerr("usage: tolvesk_bare_window WIDTH HEIGHT [LEFT TOP RIGHT BOTTOM]\n");
+    const bool bThread = argc == 5 && std::strcmp(argv[4], "thread") == 0;
+    if (argc != 4 && !bThread) {
+        g_printerr("usage: tolvesk_bare_window WIDTH HEIGHT [LEFT TOP RIGHT BOTTOM [thread]]\n");
+        return false;
+    }
+    pthread_t thread;
+    if (bThread && pthread_create(&thread, nullptr, SleepLikeTheLoop, nullptr) != 0) {
+        g_printerr("tolvesk_bare_window: no thread\n");
         return false;
     }
     const int nLeft = std::atoi(argv[0]);

@@ -9,7 +9,10 @@ client size swinging a target-sized box every 10 ms (tolvesk_bare_window with th
 area) runs as long with the same pointer moves; the game's process and the display
 server's (Xvfb, or weston) are timed meanwhile, and the table sets the two side by side.
 The sides take turns, pair by pair, on one display, after a discarded pair that primes it,
-so drift on a shared machine lands on both sides of each ratio.
+so drift on a shared machine lands on both sides of each ratio. A third side, the bare
+window with a thread that only sleeps 10 ms at a time as the game loop's thread does
+between steps, tells what that thread alone costs: the floor for a game whose loop sleeps
+on a thread of its own.
 
 Then, on X11 beside the bare window standing still, printed, never asserted:
 - start-up to the first painted frame: from the launch to the server's DAMAGE event that
@@ -164,14 +167,15 @@ def pipeline_game(session, exe, layout):
         game.close()
 
 
-def pipeline_box(session, exe, layout, origin):
+def pipeline_box(session, exe, layout, origin, thread=False):
     """The bare window swinging its box, given the same pointer moves as the game where
-    the game's window stood: its pipeline figures."""
+    the game's window stood, with the sleeping thread if asked: its pipeline figures."""
     play = layout["play"]
     client = layout["client"]
     box = Game(session, exe, layout)
     box.launch([str(client.width), str(client.height), str(play.left), str(play.top),
-                str(play.right), str(play.bottom)], accessible=False)
+                str(play.right), str(play.bottom)] + (["thread"] if thread else []),
+               accessible=False)
     try:
         wait_for(box.find_window, 10, "the bare window to appear")
         time.sleep(1.0)
@@ -181,11 +185,16 @@ def pipeline_box(session, exe, layout, origin):
         box.close()
 
 
+# The sides of a pipeline round, in the order of the first; each round starts one later.
+PIPELINE_SIDES = ("game", "box", "thread")
+
+
 def pipeline(args, layout, desktop, renderer):
-    """Pairs of the game and the swinging box on one desktop, game first and box first in
-    turn, the first pair discarded. Gives the game's and the box's (program, server)
-    figures, pair by pair; None where weston could not take the renderer."""
-    figures = {"game": [], "box": []}
+    """Rounds of the game, the swinging box and the box with the sleeping thread on one
+    desktop, each side first in turn, the first round discarded. Gives each side's
+    (program, server) figures, round by round; None where weston could not take the
+    renderer."""
+    figures = {side: [] for side in PIPELINE_SIDES}
     with Session(desktop, renderer=renderer or "pixman") as session:
         if renderer is not None and session.compositor_renderer() != renderer:
             print("weston has no %s renderer here" % renderer, flush=True)
@@ -193,43 +202,53 @@ def pipeline(args, layout, desktop, renderer):
         origin = None
         for rep in range(args.pipeline_repetitions + 1):
             pair = {}
-            for side in (("game", "box") if rep % 2 == 0 else ("box", "game")):
+            turn = rep % len(PIPELINE_SIDES)
+            for side in PIPELINE_SIDES[turn:] + PIPELINE_SIDES[:turn]:
                 if side == "game":
                     origin, pair["game"] = pipeline_game(session, args.game, layout)
                 else:
-                    pair["box"] = pipeline_box(session, args.bare, layout, origin or (0, 0))
+                    pair[side] = pipeline_box(session, args.bare, layout, origin or (0, 0),
+                                              thread=side == "thread")
             if rep == 0:
                 continue
             for side in pair:
                 figures[side].append(pair[side])
-            print("%s pair %d: game %.3f + server %.3f, box %.3f + server %.3f" %
+            print("%s round %d: game %.4f + server %.4f, box %.4f + server %.4f, "
+                  "box and thread %.4f + server %.4f" %
                   (desktop + ("" if renderer is None else " " + renderer), rep,
-                   *pair["game"], *pair["box"]), flush=True)
+                   *pair["game"], *pair["box"], *pair["thread"]), flush=True)
     return figures
 
 
 def print_pipeline(table):
-    """The pipeline table: medians over the pairs, and the median of the pairs' ratios."""
-    print("%-14s %21s   %21s   %12s" % ("CPU, cores", "game", "bare window, box",
-                                        "ratio"))
-    print("%-14s %6s %7s %6s   %6s %7s %6s   %5s %6s" % (
-        "", "game", "server", "sum", "game", "server", "sum", "sum", "game"))
+    """The pipeline table: medians over the rounds, and the median of the rounds' ratios
+    of the game to the box and to the box with the sleeping thread."""
+    print("%-14s" % "CPU, cores" + "   %-21s" * 3 % ("game", "bare window, box",
+                                                    "box and loop thread") +
+          "   %-12s %-13s" % ("ratio to box", "to box+thread"))
+    print("%-14s" % "" + "   %6s %7s %6s" % ("game", "server", "sum") * 3 +
+          "   %5s %6s %6s %6s" % ("sum", "game", "sum", "game"))
     for name, figures in table.items():
         if figures is None:
             print("%-14s (not measured)" % name)
             continue
-        game, box = figures["game"], figures["box"]
-        columns = []
-        for pairs in (game, box):
-            columns += [statistics.median(p[0] for p in pairs),
-                        statistics.median(p[1] for p in pairs),
-                        statistics.median(p[0] + p[1] for p in pairs)]
-        sum_ratio = statistics.median((g[0] + g[1]) / (b[0] + b[1]) for g, b in zip(game, box))
-        own_ratio = statistics.median(g[0] / b[0] for g, b in zip(game, box))
-        print("%-14s %6.3f %7.3f %6.3f   %6.3f %7.3f %6.3f   %5.2f %6.2f" % (
-            name, *columns, sum_ratio, own_ratio))
-    print("(medians over the pairs; ratios: the game's over the bare window's, pair by pair."
-          " Aims: X11 sum at most 1.1; weston GL game at most 1.1)")
+        game = figures["game"]
+        columns, ratios = [], []
+        for side in PIPELINE_SIDES:
+            rounds = figures[side]
+            columns += [statistics.median(p[0] for p in rounds),
+                        statistics.median(p[1] for p in rounds),
+                        statistics.median(p[0] + p[1] for p in rounds)]
+            if side != "game":
+                ratios += [statistics.median((g[0] + g[1]) / (b[0] + b[1])
+                                             for g, b in zip(game, rounds)),
+                           statistics.median(g[0] / b[0] for g, b in zip(game, rounds))]
+        print("%-14s" % name + "   %6.4f %7.4f %6.4f" * 3 % tuple(columns) +
+              "   %5.2f %6.2f %6.2f %6.2f" % tuple(ratios))
+    print("(medians over the rounds; ratios: the game's over the bare window's, round by"
+          " round. Aims: X11 sum at most 1.1; weston GL game at most 1.1. The box and loop"
+          " thread is the bare window with a thread that only sleeps 10 ms at a time, as"
+          " the game loop's does)")
 
 
 def worker_thread(game, known):
@@ -314,7 +333,8 @@ def main():
     parser.add_argument("--scenes", required=True, help="tolvesk_scenes, for the layout")
     parser.add_argument("--gameloop", required=True, help="the game loop benchmark")
     parser.add_argument("--pipeline-repetitions", type=int, default=3,
-                        help="pairs of a game beside the swinging box on each desktop")
+                        help="rounds of a game beside the swinging box, with and without"
+                             " the sleeping thread, on each desktop")
     parser.add_argument("--pipeline-only", action="store_true",
                         help="the pipeline table alone")
     parser.add_argument("--repetitions", type=int, default=5,

@@ -429,10 +429,10 @@ def processes_running(is_wanted):
 
 
 def cpu_seconds(pid):
-    """User and system time the process has used so far."""
-    with open("/proc/%d/stat" % pid) as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    """CPU time the process has used so far, all its threads, to the nanosecond: the
+    kernel's clock of the process (/proc's figures count whole 10 ms ticks)."""
+    process_clock = ((~pid) << 3) | 2  # the kernel's CPU clock id of process pid
+    return time.clock_gettime(process_clock)
 
 
 class Game:
